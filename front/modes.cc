@@ -1,0 +1,36 @@
+#include "front/modes.h"
+
+
+namespace {
+
+const Mode modes[] = {
+    {nullptr,  // textToDrawing
+     ".twg", &textHandle, ".2d", &drawingHandle,
+     "Tarvo ascii file: %s to Drawing file: %s %s", "%sClosing Tarvo ascii file..."},
+    {nullptr,  // drawingToText
+     ".2d", &drawingHandle, ".twg", &textHandle,
+     "Drawing file: %s to Tarvo ascii file: %s%s", "%sClosing Drawing file..."},
+    {nullptr,  // textToScene
+     ".twg", &textHandle, ".3d", &drawingHandle,
+     "Tarvo ascii file: %s to Scene file: %s %s", "%sClosing Tarvo ascii file..."},
+    {nullptr,  // sceneToText
+     ".3d", &drawingHandle, ".twg", &textHandle,
+     "Scene file: %s to Tarvo ascii file: %s%s", "%sClosing Scene file..."},
+    {nullptr,  // textToShade
+     ".twg", &textHandle, ".shd", &shadeHandle,
+     "Tarvo ascii file: %s to Shade file: %s %s", "%sClosing Tarvo ascii file..."},
+    {nullptr,  // shadeToText
+     ".shd", &shadeHandle, ".twg", &textHandle,
+     "Shade file: %s to Tarvo ascii file: %s%s", "%sClosing Shade file..."},
+    {nullptr,  // shadeToDrawing
+     ".shd", &shadeHandle, ".2d", &drawingHandle,
+     "Shade file: %s to Drawing file: %s%s", "%sClosing Shade file..."},
+};
+
+}  // namespace
+
+const Mode& modefor(Direction direction, Kind kind) {
+  if (direction == Direction::shadeToDrawing) return modes[6];
+  int row = kind == Kind::drawing ? 0 : kind == Kind::scene ? 2 : 4;
+  return modes[row + (direction == Direction::toText ? 1 : 0)];
+}

@@ -1,0 +1,20 @@
+// The seven translation modes of tarvo: which translator runs, the default
+// extensions, the handle slots and the messages of each.
+#pragma once
+
+#include "front/switches.h"
+
+struct Mode {
+  Translator translator;  // null while a mode is not built
+  const char* inext;
+  int* inslot;
+  const char* outext;
+  int* outslot;
+  const char* opening;  // filled with the input path, the output path and CR LF
+  const char* closing;  // filled with CR LF
+};
+
+enum class Direction { toBinary = 0, toText = 1, shadeToDrawing = 2 };
+enum class Kind { drawing = 2, scene = 3, shade = 4 };
+
+const Mode& modefor(Direction direction, Kind kind);

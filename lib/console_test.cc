@@ -1,0 +1,68 @@
+#include "lib/console.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "lib/ioresult.h"
+#include "lib/meter.h"
+#include "testkit/harness.h"
+
+namespace {
+
+TEST(IoResult, OnlyMinusOneIsAFailure) {
+  testkit::CaptureStdout out;
+  EXPECT_EQ(ioresult(5), 1);
+  EXPECT_EQ(ioresult(0), 1);
+  EXPECT_EQ(out.take(), "");
+  errno = 13;
+  EXPECT_EQ(ioresult(-1), 0);
+  EXPECT_EQ(out.take(), "\n13: Permission denied\n");
+  errno = 0;
+  ioresult(-1);
+  EXPECT_EQ(out.take(), "\n0: Unknown error\n");
+  errno = 40;
+  ioresult(-1);
+  EXPECT_EQ(out.take(), "\n40: Unknown error\n");
+  errno = 28;
+  ioresult(-1);
+  EXPECT_EQ(out.take(), "\n28: No space left on device\n");
+}
+
+TEST(ErrorText, TableEnds) {
+  EXPECT_STREQ(errortext(1), "Not owner\n");
+  EXPECT_STREQ(errortext(36), "Identifier removed\n");
+  EXPECT_STREQ(errortext(37), "Unknown error\n");
+  EXPECT_STREQ(errortext(-1), "Unknown error\n");
+}
+
+TEST(Meter, ExactBytes) {
+  testkit::CaptureStdout out;
+  workstart();
+  workshow(1, 3);
+  workshow(3, 3);
+  workshow(0, 10);
+  EXPECT_EQ(out.take(), "Work done:    %\b\b\b\b 33%\b\b\b\b100%\b\b\b\b  0%");
+}
+
+TEST(Meter, ClampedAndSafeForAnyTotal) {
+  testkit::CaptureStdout out;
+  workshow(5, 0);
+  workshow(5, -3);
+  workshow(500, 10);
+  workshow(-5, 10);
+  workshow(INT64_MAX, 7);
+  EXPECT_EQ(out.take(), "\b\b\b\b100%\b\b\b\b100%\b\b\b\b100%\b\b\b\b  0%\b\b\b\b100%");
+}
+
+TEST(Console, MessagesAreWrittenAsFormatted) {
+  testkit::CaptureStdout out;
+  conprintf("%s%cwarn%s", crlf, bell, crlf);
+  conwrite("bare\n");
+  std::string longname(1000, 'n');
+  conprintf("removing %s", longname.c_str());
+  EXPECT_EQ(out.take(), "\r\n\awarn\r\nbare\nremoving " + longname);
+  EXPECT_EQ(stoppoll(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+#include "lib/file.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "lib/drive.h"
+#include "lib/paths.h"
+#include "lib/sys.h"
+
+namespace {
+
+// The buffer of one open handle. While reading it holds bytes read ahead of
+// the caller, [begin, end); while writing it holds output not yet written,
+// [0, end).
+struct Stream {
+  static constexpr size_t capacity = 64 * 1024;
+  enum class Mode { idle, reading, writing };
+
+  int fd;
+  Mode mode = Mode::idle;
+  size_t begin = 0;
+  size_t end = 0;
+  std::unique_ptr<char[]> data{new char[capacity]};
+
+  bool flush() {
+    size_t pending = end;
+    end = 0;
+    mode = Mode::idle;
+    return pending == 0 || sys::writeall(fd, data.get(), pending);
+  }
+
+  // Brings the system's file position to the caller's position and empties
+  // the buffer. False (errno set) if pending output could not be written.
+  bool settle() {
+    if (mode == Mode::writing) return flush();
+    if (mode == Mode::reading && begin < end) {
+      sys::lseek(fd, -static_cast<off_t>(end - begin), SEEK_CUR);
+    }
+    begin = end = 0;
+    mode = Mode::idle;
+    return true;
+  }
+};
+
+std::vector<std::unique_ptr<Stream>>& streams() {
+  static std::vector<std::unique_ptr<Stream>> table;
+  return table;
+}
+
+Stream* streamof(int handle) {
+  auto& table = streams();
+  if (handle < 0 || static_cast<size_t>(handle) >= table.size()) return nullptr;
+  return table[static_cast<size_t>(handle)].get();
+}
+
+int adopt(int fd) {
+  auto& table = streams();
+  if (static_cast<size_t>(fd) >= table.size()) table.resize(static_cast<size_t>(fd) + 1);
+  table[static_cast<size_t>(fd)] = std::make_unique<Stream>();
+  table[static_cast<size_t>(fd)]->fd = fd;
+  return fd;
+}
+
+bool settle(int handle) {
+  Stream* stream = streamof(handle);
+  return stream == nullptr || stream->settle();
+}
+
+bool drivesallow(const std::string& path, bool writing) {
+  if (!driveready(path)) {
+    errno = ENOENT;
+    return false;
+  }
+  if (writing && driveprotected(path)) {
+    errno = EROFS;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int fileexists(const std::string& path) {
+  if (path.empty()) return 0;
+  int handle = fileopen(path, 0);
+  if (handle < 0) return 0;
+  fileclose(handle);
+  return 1;
+}
+
+int fileopen(const std::string& path, int mode) {
+  static constexpr int flags[] = {O_RDONLY, O_WRONLY, O_RDWR};
+  if (mode < 0 || mode > 2) {
+    errno = EINVAL;
+    return -1;
+  }
+  if (!drivesallow(path, mode != 0)) return -1;
+  int fd = sys::open(path, flags[mode]);
+  if (fd < 0) return -1;
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    sys::close(fd);
+    errno = EISDIR;
+    return -1;
+  }
+  return adopt(fd);
+}
+
+int filecreate(const std::string& path, int blocks) {
+  if (!drivesallow(path, true)) return 0;
+  int fd = sys::open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0) return 0;
+  int handle = adopt(fd);
+  if (blocks <= 0) {
+    fileclose(handle);
+    return 1;
+  }
+  static const char zeros[512] = {};
+  bool done = blockwrite(handle, blocks - 1, zeros, 1) == 1 && fileflush(handle) == 0;
+  int saved = errno;
+  fileclose(handle);
+  if (!done) {
+    sys::unlink(path);
+    errno = saved;
+    return 0;
+  }
+  return 1;
+}
+
+void fileclose(int& handle) {
+  if (handle <= 2) return;
+  if (Stream* stream = streamof(handle)) {
+    stream->settle();
+    streams()[static_cast<size_t>(handle)].reset();
+  }
+  sys::close(handle);
+  handle = notopen;
+}
+
+int fileflush(int handle) { return settle(handle) ? 0 : -1; }
+
+int filecommit(int handle) {
+  if (!settle(handle)) return 0;
+  int copy = sys::dup(handle);
+  if (copy < 0) return 0;
+  return sys::close(copy) == 0 ? 1 : 0;
+}
+
+int filedelete(const std::string& path) {
+  if (!drivesallow(path, true)) return 0;
+  return sys::unlink(path) == 0 ? 1 : 0;
+}
+
+int filerename(const std::string& from, const std::string& to) {
+  return sys::rename(from, to) == 0 ? 1 : 0;
+}
+
+std::string filetemp(const std::string& target) {
+  std::string dir = pathsplit(target).dir;
+  static std::mt19937_64 random{std::random_device{}()};
+  static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = dir + ".tarvo-";
+    for (int i = 0; i < 10; ++i) name += letters[random() % (sizeof letters - 1)];
+    int fd = sys::open(name, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) {
+      sys::close(fd);
+      return name;
+    }
+    if (errno != EEXIST) return {};
+  }
+  return {};
+}
+
+int64_t filelength(int handle, int unit) {
+  if (unit <= 0 || !settle(handle)) return -1;
+  off_t old = sys::lseek(handle, 0, SEEK_CUR);
+  off_t length = sys::lseek(handle, 0, SEEK_END);
+  if (old < 0 || length < 0) return -1;
+  sys::lseek(handle, old / unit * unit, SEEK_SET);
+  return length / unit;
+}
+
+int64_t filepos(int handle, int unit) {
+  if (unit <= 0) return -1;
+  off_t at = sys::lseek(handle, 0, SEEK_CUR);
+  if (at < 0) return -1;
+  if (Stream* stream = streamof(handle)) {
+    if (stream->mode == Stream::Mode::reading) at -= static_cast<off_t>(stream->end - stream->begin);
+    if (stream->mode == Stream::Mode::writing) at += static_cast<off_t>(stream->end);
+  }
+  return at / unit;
+}
+
+int64_t fileseek(int handle, int unit, int64_t n) {
+  if (unit <= 0 || n < 0 || n > INT64_MAX / unit || !settle(handle)) {
+    if (n < 0) errno = EINVAL;
+    return -1;
+  }
+  off_t at = sys::lseek(handle, static_cast<off_t>(n * unit), SEEK_SET);
+  return at < 0 ? -1 : at / unit;
+}
+
+long fileread(int handle, void* buffer, long count) {
+  if (count <= 0) return -1;
+  Stream* stream = streamof(handle);
+  char* out = static_cast<char*>(buffer);
+  size_t want = static_cast<size_t>(count);
+  if (stream == nullptr) {
+    ssize_t got = sys::read(handle, out, want);
+    return got > 0 ? static_cast<long>(got) : -1;
+  }
+  if (stream->mode == Stream::Mode::writing && !stream->flush()) return -1;
+  stream->mode = Stream::Mode::reading;
+  size_t done = 0;
+  while (done < want) {
+    if (stream->begin == stream->end) {
+      stream->begin = stream->end = 0;
+      if (want - done >= Stream::capacity) {
+        ssize_t got = sys::read(stream->fd, out + done, want - done);
+        if (got <= 0) break;
+        done += static_cast<size_t>(got);
+        continue;
+      }
+      ssize_t got = sys::read(stream->fd, stream->data.get(), Stream::capacity);
+      if (got <= 0) break;
+      stream->end = static_cast<size_t>(got);
+    }
+    size_t take = std::min(want - done, stream->end - stream->begin);
+    std::memcpy(out + done, stream->data.get() + stream->begin, take);
+    stream->begin += take;
+    done += take;
+  }
+  if (done == 0) {
+    return -1;
+  }
+  return static_cast<long>(done);
+}
+
+long filewrite(int handle, const void* buffer, long count) {
+  if (count <= 0) return -1;
+  Stream* stream = streamof(handle);
+  size_t size = static_cast<size_t>(count);
+  if (stream == nullptr) return sys::writeall(handle, buffer, size) ? count : -1;
+  if (stream->mode == Stream::Mode::reading) stream->settle();
+  stream->mode = Stream::Mode::writing;
+  if (stream->end + size > Stream::capacity) {
+    if (!stream->flush()) return -1;
+    stream->mode = Stream::Mode::writing;
+    if (size >= Stream::capacity) return sys::writeall(stream->fd, buffer, size) ? count : -1;
+  }
+  std::memcpy(stream->data.get() + stream->end, buffer, size);
+  stream->end += size;
+  return count;
+}
+
+long blockwrite(int handle, int64_t block, const void* buffer, long count) {
+  if (count <= 0 || fileseek(handle, 512, block) < 0) return -1;
+  long put = filewrite(handle, buffer, count * 512);
+  if (put < 0 || fileflush(handle) != 0) return -1;
+  return put / 512;
+}

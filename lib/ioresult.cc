@@ -1,0 +1,61 @@
+#include "lib/ioresult.h"
+
+#include <cerrno>
+
+#include "lib/console.h"
+
+namespace {
+
+constexpr const char* texts[] = {
+    "Not owner\n",
+    "No such file or directory\n",
+    "No such process\n",
+    "Interrupt system call\n",
+    "Physical I/O error\n",
+    "No such device or address\n",
+    "Arg list too long\n",
+    "Exec format error\n",
+    "Bad file number\n",
+    "No child processes\n",
+    "No more processes\n",
+    "Not enough space\n",
+    "Permission denied\n",
+    "Bad address\n",
+    "Block device required\n",
+    "Mount device busy\n",
+    "File exists\n",
+    "Cross-device link\n",
+    "No such device\n",
+    "Not a directory\n",
+    "Is A directory\n",
+    "Invalid arguement\n",
+    "File table overflow\n",
+    "Too many open file\n",
+    "Not a typewriter\n",
+    "Text file busy\n",
+    "File too large\n",
+    "No space left on device\n",
+    "Illegal seek\n",
+    "Read-only file system\n",
+    "Too many links\n",
+    "Broken pipes\n",
+    "Math argument\n",
+    "Result too large\n",
+    "No messge of desired type\n",
+    "Identifier removed\n",
+};
+
+}  // namespace
+
+const char* errortext(int number) {
+  if (number >= 1 && number <= static_cast<int>(std::size(texts))) return texts[number - 1];
+  return "Unknown error\n";
+}
+
+int ioresult(long result) {
+  if (result != -1) return 1;
+  int number = errno;
+  conprintf("\n%d: ", number);
+  conwrite(errortext(number));
+  return 0;
+}

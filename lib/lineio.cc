@@ -1,0 +1,34 @@
+#include "lib/lineio.h"
+
+#include "lib/file.h"
+
+int lineread(int handle, std::string& line, int max, int keepall) {
+  constexpr char lf = 10, cr = 13;
+  line.clear();
+  int count = 0;
+  char last = 0;
+  while (last != lf && last != cr && count < max) {
+    char byte;
+    if (fileread(handle, &byte, 1) == -1) break;
+    last = byte;
+    if (keepall || static_cast<unsigned char>(byte) >= 32) {
+      line.push_back(byte);
+      ++count;
+    }
+  }
+  if (last == cr) {
+    char next;
+    if (fileread(handle, &next, 1) != -1 && next != lf) {
+      int64_t at = filepos(handle, 1);
+      if (at > 0) fileseek(handle, 1, at - 1);
+    }
+  }
+  if (count == 0 && last != lf) return -1;
+  return count;
+}
+
+long linewrite(int handle, std::string_view text) {
+  if (!text.empty() && filewrite(handle, text.data(), static_cast<long>(text.size())) == -1) return -1;
+  if (filewrite(handle, "\r\n", 2) == -1) return -1;
+  return static_cast<long>(text.size()) + 2;
+}

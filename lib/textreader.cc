@@ -1,0 +1,127 @@
+#include "lib/textreader.h"
+
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "lib/console.h"
+#include "lib/file.h"
+#include "lib/strings.h"
+
+namespace {
+
+constexpr int bufsize = 4098;
+constexpr char lf = 10, cr = 13, ctrlz = 26;
+
+struct Slot {
+  std::unique_ptr<char[]> buffer;
+  int fill = 0;
+  int pos = 0;
+  int64_t remaining = 0;
+};
+
+Slot slots[textslots];
+
+Slot& slotof(int handle) {
+  if (handle < 0 || handle >= textslots) {
+    conprintf("%c%sFATAL ERROR: File discriptor out of range%s", bell, crlf, crlf);
+    std::exit(255);
+  }
+  return slots[handle];
+}
+
+// Loads the next piece of the file; false at the end (buffer released).
+bool load(int handle, Slot& slot) {
+  if (slot.remaining <= 0 || slot.buffer == nullptr) {
+    slot.buffer.reset();
+    slot.fill = 0;
+    return false;
+  }
+  char* b = slot.buffer.get();
+  b[1] = b[slot.pos - 1];
+  b[0] = b[slot.pos - 2];
+  slot.pos = 2;
+  int fill = static_cast<int>(std::min<int64_t>(slot.remaining + 2, bufsize));
+  slot.remaining -= fill - 2;
+  long got = fileread(handle, b + 2, fill - 2);
+  if (got < fill - 2) {
+    // The file is shorter than it was when reading began, or a read failed:
+    // what was read is all there is.
+    fill = 2 + static_cast<int>(got > 0 ? got : 0);
+    slot.remaining = 0;
+  }
+  slot.fill = fill;
+  if (slot.pos >= slot.fill) {
+    slot.buffer.reset();
+    slot.fill = 0;
+    return false;
+  }
+  return true;
+}
+
+inline int getbyte(int handle, Slot& slot, char& ch) {
+  if (slot.pos < slot.fill || load(handle, slot)) {
+    ch = slot.buffer[slot.pos++];
+    return 0;
+  }
+  ch = 0;
+  return -1;
+}
+
+}  // namespace
+
+void textopen(int handle) {
+  Slot& slot = slotof(handle);
+  fileseek(handle, 1, 0);
+  slot.buffer.reset(new (std::nothrow) char[bufsize]());
+  if (slot.buffer == nullptr) {
+    conprintf("%c%sFATAL ERROR: not enough memory%s", bell, crlf, crlf);
+    std::exit(255);
+  }
+  slot.pos = bufsize;
+  slot.fill = 0;
+  int64_t length = filelength(handle, 1);
+  slot.remaining = length < 0 ? 0 : length;
+  char ch;
+  if (getbyte(handle, slot, ch) == 0) --slot.pos;
+}
+
+int textgetc(int handle, char& ch) { return getbyte(handle, slotof(handle), ch); }
+
+int textline(int handle, std::string& line, int max) {
+  Slot& slot = slotof(handle);
+  line.clear();
+  int count = 0;
+  char last = 0;
+  while (last != lf && last != cr && last != ctrlz && count < max) {
+    if (slot.pos >= slot.fill && !load(handle, slot)) {
+      last = 0;
+      break;
+    }
+    // Take the visible run in front of the reader in one piece.
+    const char* b = slot.buffer.get();
+    int start = slot.pos;
+    int stop = std::min(slot.fill, slot.pos + (max - count));
+    int at = start;
+    while (at < stop && static_cast<unsigned char>(b[at]) >= 32) ++at;
+    if (at > start) {
+      line.append(b + start, static_cast<size_t>(at - start));
+      count += at - start;
+      slot.pos = at;
+      last = b[at - 1];
+      continue;
+    }
+    last = b[slot.pos++];
+    if (chvisible(last)) {
+      line.push_back(last);
+      ++count;
+    }
+  }
+  if (last == ctrlz) --slot.pos;
+  if (last == cr) {
+    char next;
+    if (getbyte(handle, slot, next) == 0 && next != lf) --slot.pos;
+    last = lf;
+  }
+  return count > 0 || last == lf ? count : -1;
+}

@@ -1,0 +1,69 @@
+// Test support: a fresh temporary directory per test, running a built program
+// in it as a user would, and capturing this process's own standard output.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testkit {
+
+// A new empty directory, removed with everything in it at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string at(const std::string& name) const { return path_ + "/" + name; }
+  void write(const std::string& name, const std::string& bytes) const;
+  std::string read(const std::string& name) const;
+  bool exists(const std::string& name) const;
+  void mkdir(const std::string& name) const;
+  // Names of every entry, hidden ones included, sorted; "dir/" for directories.
+  std::vector<std::string> list(const std::string& sub = "") const;
+
+ private:
+  std::string path_;
+};
+
+struct Run {
+  std::string out;  // standard output, byte for byte
+  std::string err;  // standard error
+  int status = -1;  // exit status as the shell sees it (255 for -1)
+};
+
+// Runs `program` with `args` in directory `cwd`, with the environment of this
+// process plus `env`, and waits for it (killing it after `seconds`).
+Run run(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
+        const std::map<std::string, std::string>& env = {}, int seconds = 60);
+
+// Runs `program` in a fresh directory holding `files`; `after` receives what
+// the directory holds when the program has ended.
+struct Outcome {
+  Run run;
+  std::map<std::string, std::string> files;
+};
+Outcome runin(const std::string& program, const std::vector<std::string>& args,
+              const std::map<std::string, std::string>& files,
+              const std::map<std::string, std::string>& env = {});
+
+// Redirects this process's standard output into a string while alive.
+class CaptureStdout {
+ public:
+  CaptureStdout();
+  ~CaptureStdout();
+  // Everything written since construction (or the last call).
+  std::string take();
+
+ private:
+  int saved_ = -1;
+  int file_ = -1;
+};
+
+// A name ending in CR LF lines etc. made readable in failure messages.
+std::string visible(const std::string& bytes);
+
+}  // namespace testkit
