@@ -1,0 +1,265 @@
+#include "draw2d/fieldtext.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "geom/geom.h"
+#include "lib/bits.h"
+#include "lib/bytes.h"
+#include "lib/numtext.h"
+#include "lib/scan.h"
+#include "lib/strings.h"
+
+namespace fields {
+
+namespace {
+
+constexpr double limit = 9999999.0;
+
+int64_t integer(const uint8_t* record, const Value& v) {
+  switch (v.type) {
+    case Type::byte: return record[v.offset];
+    case Type::word: return load<int16_t>(record, v.offset);
+    case Type::uword: return load<uint16_t>(record, v.offset);
+    case Type::long32: return load<int32_t>(record, v.offset);
+    case Type::bits: return getbits(record, v.offset, v.a, v.b);
+    default: return 0;
+  }
+}
+
+void setinteger(uint8_t* record, const Value& v, int64_t n) {
+  if (v.has(nonzero)) n = n != 0;
+  uint64_t u = static_cast<uint64_t>(n);
+  switch (v.type) {
+    case Type::byte: record[v.offset] = static_cast<uint8_t>(u); break;
+    case Type::word:
+    case Type::uword: store<uint16_t>(record, v.offset, static_cast<uint16_t>(u)); break;
+    case Type::long32: store<uint32_t>(record, v.offset, static_cast<uint32_t>(u)); break;
+    case Type::bits: setbits(record, v.offset, v.a, v.b, static_cast<unsigned>(u & 0xFFFF)); break;
+    default: break;
+  }
+}
+
+double realof(const uint8_t* record, const Value& v) {
+  return v.type == Type::single ? static_cast<double>(load<float>(record, v.offset))
+                                : load<double>(record, v.offset);
+}
+
+// The space a text may fill: all of it, or all but the terminator.
+size_t textroom(const Value& v) { return v.has(noterm) ? v.a : v.a - 1u; }
+
+void appendvalue(std::string& out, const Value& v, const uint8_t* record) {
+  if (v.has(fixed54)) {
+    out += "54";
+    return;
+  }
+  switch (v.type) {
+    case Type::single:
+    case Type::real: {
+      double x = realof(record, v);
+      if (v.has(small) && std::fabs(x) < 1e-7) x = 0;
+      appendreal(out, x);
+      break;
+    }
+    case Type::text: {
+      std::string_view t = textof(record, v);
+      if (v.has(letters)) {
+        size_t n = 0;
+        while (n < t.size() && n < textroom(v) && t[n] >= 'A' && t[n] <= 'z') ++n;
+        t = t.substr(0, n);
+      }
+      out.append(t);
+      break;
+    }
+    case Type::levels:
+      for (unsigned n = v.a; n < unsigned{v.a} + v.b; ++n) out += static_cast<char>('0' + bittest(record + v.offset, n));
+      break;
+    default:
+      if (v.has(pad2)) {
+        appendint2(out, integer(record, v));
+      } else {
+        appendint(out, integer(record, v));
+      }
+  }
+}
+
+void storelevels(uint8_t* record, const Value& v, std::string_view text) {
+  unsigned n = v.a, end = unsigned{v.a} + v.b;
+  for (char c : text) {
+    if (n >= end) break;
+    if (c == ' ') continue;
+    bitset(record + v.offset, n++, c != '0');
+  }
+}
+
+// Reads one value from the front of `in`; false when the text supplies none.
+bool scanvalue(std::string_view& in, uint8_t* record, const Value& v) {
+  switch (v.type) {
+    case Type::single: {
+      float x;
+      if (!scanfloat(in, x)) return false;
+      store<float>(record, v.offset, x);
+      return true;
+    }
+    case Type::real: {
+      double x;
+      if (!scandouble(in, x)) return false;
+      store<double>(record, v.offset, x);
+      return true;
+    }
+    case Type::long32: {
+      int64_t x;
+      if (!scanlong(in, x)) return false;
+      setinteger(record, v, x);
+      return true;
+    }
+    case Type::text: {
+      if (v.has(rest)) {
+        settext(record, v, in);
+        in = {};
+        return true;
+      }
+      std::string word;
+      if (!scanword(in, word, v.has(word10) ? 10 : SIZE_MAX)) return false;
+      settext(record, v, word);
+      return true;
+    }
+    case Type::levels:
+      storelevels(record, v, in);
+      in = {};
+      return true;
+    default: {
+      if (v.has(secondchar)) {
+        if (in.size() < 2) return false;
+        setinteger(record, v, in[1] != '0');
+        return true;
+      }
+      int16_t x;
+      if (!scanshort(in, x)) return false;
+      setinteger(record, v, x);
+      return true;
+    }
+  }
+}
+
+}  // namespace
+
+double clampreal(double x) {
+  if (x > limit) return limit;
+  if (x < -limit) return -limit;
+  return x;
+}
+
+float clampfloat(float x) {
+  if (x > limit) return static_cast<float>(limit);
+  if (x < -limit) return static_cast<float>(-limit);
+  return x;
+}
+
+std::string_view textof(const uint8_t* record, const Value& v) {
+  const char* start = reinterpret_cast<const char*>(record + v.offset);
+  const void* nul = std::memchr(start, 0, v.a);
+  size_t length = nul == nullptr ? v.a : static_cast<size_t>(static_cast<const char*>(nul) - start);
+  return {start, length};
+}
+
+void settext(uint8_t* record, const Value& v, std::string_view text) {
+  size_t n = std::min(text.size(), textroom(v));
+  char* start = reinterpret_cast<char*>(record + v.offset);
+  std::memcpy(start, text.data(), n);
+  std::memset(start + n, 0, v.a - n);
+  if (v.has(lower)) {
+    for (size_t i = 0; i < n; ++i) start[i] = chlower(start[i]);
+  }
+}
+
+void writeline(std::string& out, const Line& line, const uint8_t* record, int version) {
+  if (line.placeholder != nullptr && (!line.has(since54) || version != 54)) {
+    out += line.placeholder;
+    return;
+  }
+  out.append(line.key, 2);
+  out += line.has(noblank) ? ":" : ": ";
+  for (uint8_t i = 0; i < line.count; ++i) {
+    if (i > 0) out += ' ';
+    appendvalue(out, line.values[i], record);
+  }
+}
+
+const Line* findline(Table table, std::string_view label) {
+  if (label.size() < 2) return nullptr;
+  for (const Line& line : table) {
+    if (line.key[0] != label[0] || line.key[1] != label[1]) continue;
+    if (line.has(wholelabel) && (label.size() < 3 || label[2] != ':')) return nullptr;
+    return &line;
+  }
+  return nullptr;
+}
+
+const Line& keyed(Table table, std::string_view key) {
+  for (const Line& line : table) {
+    if (key == std::string_view(line.key, 2)) return line;
+  }
+  __builtin_trap();  // a table without the key is a programming error
+}
+
+void applyline(const Line& line, std::string_view text, uint8_t* record) {
+  std::string_view in = text;
+  for (const Value& v : line.all()) {
+    if (!scanvalue(in, record, v)) break;
+  }
+  for (const Value& v : line.all()) {
+    if (v.has(clamp)) {
+      if (v.type == Type::single) store<float>(record, v.offset, clampfloat(load<float>(record, v.offset)));
+      if (v.type == Type::real) store<double>(record, v.offset, clampreal(load<double>(record, v.offset)));
+    }
+    if (v.has(angle)) store<double>(record, v.offset, normaliseAngle(load<double>(record, v.offset)));
+  }
+}
+
+bool samevalues(const Line& line, const uint8_t* a, const uint8_t* b) {
+  for (const Value& v : line.all()) {
+    if (v.isreal()) {
+      if (!nearlyEqual(realof(a, v), realof(b, v))) return false;
+    } else if (v.type == Type::text) {
+      if (textof(a, v) != textof(b, v)) return false;
+    } else if (v.type == Type::levels) {
+      for (unsigned n = v.a; n < unsigned{v.a} + v.b; ++n) {
+        if (bittest(a + v.offset, n) != bittest(b + v.offset, n)) return false;
+      }
+    } else if (integer(a, v) != integer(b, v)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void copyvalues(const Line& line, uint8_t* to, const uint8_t* from) {
+  for (const Value& v : line.all()) {
+    switch (v.type) {
+      case Type::single: store<float>(to, v.offset, load<float>(from, v.offset)); break;
+      case Type::real: store<double>(to, v.offset, load<double>(from, v.offset)); break;
+      case Type::text: std::memcpy(to + v.offset, from + v.offset, v.a); break;
+      case Type::levels:
+        for (unsigned n = v.a; n < unsigned{v.a} + v.b; ++n) bitset(to + v.offset, n, bittest(from + v.offset, n));
+        break;
+      default: setinteger(to, v, integer(from, v));
+    }
+  }
+}
+
+void setnumber(uint8_t* record, const Value& v, double x) {
+  switch (v.type) {
+    case Type::single: store<float>(record, v.offset, static_cast<float>(x)); break;
+    case Type::real: store<double>(record, v.offset, x); break;
+    case Type::text:
+    case Type::levels: break;
+    default: setinteger(record, v, static_cast<int64_t>(x));
+  }
+}
+
+double number(const uint8_t* record, const Value& v) {
+  return v.isreal() ? realof(record, v) : static_cast<double>(integer(record, v));
+}
+
+}  // namespace fields

@@ -1,0 +1,50 @@
+// Reading and writing the key lines of a record table: the one engine that
+// every record kind of every translation goes through.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "draw2d/fieldtable.h"
+
+namespace fields {
+
+// Appends the key line of `line` for `record` to `out` ("KEY: v1 v2 ...").
+// `version` decides the lines that exist only from version 54 on.
+void writeline(std::string& out, const Line& line, const uint8_t* record, int version);
+
+// The line of `table` that a label names: its first two characters are the
+// key (the whole label, colon included, for a wholelabel line). Null if none.
+const Line* findline(Table table, std::string_view label);
+
+// The line of `table` with the key `key`; it must exist.
+const Line& keyed(Table table, std::string_view key);
+
+// Scans `text` with the conversions of the line's values, in order, and
+// stores what it read; a value that the text does not supply keeps its
+// field. Clamps and the angle reduction then apply to every value.
+void applyline(const Line& line, std::string_view text, uint8_t* record);
+
+// Whether the values of `line` are the same in two records: integers and
+// bits equal, reals within 1e-7, texts equal up to their terminators.
+bool samevalues(const Line& line, const uint8_t* a, const uint8_t* b);
+
+// Copies the values of `line` from `from` into `to`.
+void copyvalues(const Line& line, uint8_t* to, const uint8_t* from);
+
+// Stores a number or a text into one field, as a key line would.
+void setnumber(uint8_t* record, const Value& value, double number);
+void settext(uint8_t* record, const Value& value, std::string_view text);
+
+// The number a field holds (integers exactly, reals widened).
+double number(const uint8_t* record, const Value& value);
+
+// The text a text field holds, up to its terminator or the end of its space.
+std::string_view textof(const uint8_t* record, const Value& value);
+
+// clampreal / clampfloat: into -9999999 .. 9999999.
+double clampreal(double x);
+float clampfloat(float x);
+
+}  // namespace fields

@@ -1,0 +1,44 @@
+#include "draw2d/textsyntax.h"
+
+#include "front/switches.h"
+#include "lib/console.h"
+#include "lib/file.h"
+#include "lib/ioresult.h"
+#include "lib/meter.h"
+#include "lib/numtext.h"
+#include "lib/textreader.h"
+
+int keyline(std::string_view label) { return label != "ST:" && label != "EOF" ? 1 : 0; }
+
+void writetextline(std::string_view text) {
+  if (errorFlag) return;
+  if (!text.empty() && !ioresult(filewrite(textHandle, text.data(), static_cast<long>(text.size())))) {
+    errorFlag = 1;
+    return;
+  }
+  if (!ioresult(filewrite(textHandle, "\r\n", 2))) errorFlag = 1;
+}
+
+std::string startline(std::string_view kind, int64_t number) {
+  std::string line = "ST:";
+  line += kind;
+  line += "   {";
+  appendint(line, number);
+  line += '}';
+  return line;
+}
+
+bool TextReader::readlabel() { return textline(textHandle, label, 3) != -1; }
+
+void TextReader::readvalue() { textline(textHandle, value, valuemax); }
+
+void unknownline(std::string_view section, const TextReader& reader) {
+  conprintf("%s%cunknown line in %.*s%s", crlf, bell, static_cast<int>(section.size()), section.data(), crlf);
+  conprintf("    %s%s%s", reader.label.c_str(), reader.value.c_str(), crlf);
+  workstart();
+}
+
+void badfirstlabel(std::string_view label, const char* hint) {
+  conprintf("%sinvalid file, bad first label: '%.*s'%s", crlf, static_cast<int>(label.size()), label.data(), crlf);
+  conwrite(hint);
+}

@@ -1,0 +1,37 @@
+// What every interchange text shares: the line writer of the translations
+// to text, the label / value reading of the translations from text, and the
+// warnings they print.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// 1 if the label is neither "ST:" nor "EOF" (a key line or some other line).
+int keyline(std::string_view label);
+
+// Writes `text` and CR LF to the text file (textHandle) unless errorFlag is
+// set; a failed write is reported through ioresult and sets errorFlag.
+void writetextline(std::string_view text);
+
+// The start line "ST:<kind>   {<number>}".
+std::string startline(std::string_view kind, int64_t number);
+
+// The reading side: the current label (at most 3 characters) and value text.
+struct TextReader {
+  std::string label;
+  std::string value;
+  int valuemax = 80;
+
+  // Reads the next label; false at the end of the text.
+  bool readlabel();
+  // Reads the rest of the line as the value text.
+  void readvalue();
+};
+
+// The two-line warning for a line whose key the section does not know,
+// naming the section ("ST:S1", "CL:LN"), then a fresh meter header.
+void unknownline(std::string_view section, const TextReader& reader);
+
+// "invalid file, bad first label" with the reader's hint.
+void badfirstlabel(std::string_view label, const char* hint);
