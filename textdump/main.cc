@@ -1,0 +1,39 @@
+// textdump: shows text files on the console with their line ends and other
+// control bytes made visible, the last file named first.
+#include <string>
+
+#include "lib/console.h"
+#include "lib/file.h"
+#include "lib/textreader.h"
+#include "textdump/dump.h"
+
+namespace {
+
+void dumpfile(const std::string& name) {
+  if (!fileexists(name)) {
+    conprintf("File: %s not found%s", name.c_str(), crlf);
+    return;
+  }
+  int handle = fileopen(name, 0);
+  if (handle < 0) return;
+  textopen(handle);
+  conprintf("*** TEXT DUMP of : %s ***%s", name.c_str(), crlf);
+  Dumper dumper([](std::string_view line) { conwrite(line); });
+  char ch;
+  while (textgetc(handle, ch) == 0) dumper.add(static_cast<unsigned char>(ch));
+  dumper.finish();
+  conprintf("*** END OF FILE : %s ***%s", name.c_str(), crlf);
+  fileclose(handle);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  stdbinary();
+  conprintf("Text file dump program. %s %s%s", "Version 5.4", "Revision 7", crlf);
+  conprintf("Copyright (c) 1989.%s", crlf);
+  conwrite(crlf);
+  conprintf("Total of %d file(s) to dump%s", argc - 1, crlf);
+  for (int i = argc - 1; i >= 1; --i) dumpfile(argv[i]);
+  return 0;
+}

@@ -1,0 +1,105 @@
+// textdump as a user runs it: banner, total line, files from the last named
+// to the first, and the exact bytes of every dump.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "testkit/harness.h"
+
+namespace {
+
+// Outputs are compared as raw bytes: the dump's markers are the very forms
+// that testkit::visible gives control bytes, so visible() would hide faults.
+using testkit::runin;
+
+const std::string banner =
+    "Text file dump program. Version 5.4 Revision 7\r\n"
+    "Copyright (c) 1989.\r\n"
+    "\r\n";
+
+std::string total(int count) { return "Total of " + std::to_string(count) + " file(s) to dump\r\n"; }
+
+std::string dump(const std::string& name, const std::string& shown) {
+  return "*** TEXT DUMP of : " + name + " ***\r\n" + shown + "*** END OF FILE : " + name + " ***\r\n";
+}
+
+std::string notfound(const std::string& name) { return "File: " + name + " not found\r\n"; }
+
+std::string times(const std::string& piece, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += piece;
+  return out;
+}
+
+struct RunCase {
+  const char* what;
+  std::vector<std::string> args;
+  std::map<std::string, std::string> files;
+  std::string out;
+};
+
+TEST(Textdump, Runs) {
+  const std::string big = std::string(4095, 'x') + "\r\n" + std::string(10, 'y');
+  const RunCase cases[] = {
+      {"no arguments", {}, {}, banner + total(0)},
+      {"line end pair, no final line end", {"a.txt"}, {{"a.txt", "ab\r\nc"}},
+       banner + total(1) + dump("a.txt", "ab<CR>\r\n<LF>\r\nc")},
+      {"control and high bytes", {"c.bin"}, {{"c.bin", std::string("\t\0\xc8\x7f", 4)}},
+       banner + total(1) + dump("c.bin", "<9><0><200><127>")},
+      {"last named is dumped first", {"a.txt", "b.txt"}, {{"a.txt", "A"}, {"b.txt", "B"}},
+       banner + total(2) + dump("b.txt", "B") + dump("a.txt", "A")},
+      {"missing file is reported and the run goes on", {"a.txt", "gone.txt", "b.txt"},
+       {{"a.txt", "A"}, {"b.txt", "B"}},
+       banner + total(3) + dump("b.txt", "B") + notfound("gone.txt") + dump("a.txt", "A")},
+      {"empty file", {"e.txt"}, {{"e.txt", ""}}, banner + total(1) + dump("e.txt", "")},
+      {"300 line feeds", {"lf.txt"}, {{"lf.txt", std::string(300, '\n')}},
+       banner + total(1) + dump("lf.txt", times("<LF>\r\n", 300))},
+      {"1000 printable bytes", {"p.txt"}, {{"p.txt", std::string(1000, 'q')}},
+       banner + total(1) + dump("p.txt", std::string(1000, 'q'))},
+      {"line end across the reader's 4096-byte load", {"big.txt"}, {{"big.txt", big}},
+       banner + total(1) +
+           dump("big.txt", std::string(4095, 'x') + "<CR>\r\n<LF>\r\n" + std::string(10, 'y'))},
+      {"name with a blank", {"my notes.txt"}, {{"my notes.txt", "z\n"}},
+       banner + total(1) + dump("my notes.txt", "z<LF>\r\n")},
+      {"empty name", {""}, {}, banner + total(1) + notfound("")},
+      {"same file twice", {"a.txt", "a.txt"}, {{"a.txt", "\x01"}},
+       banner + total(2) + dump("a.txt", "<1>") + dump("a.txt", "<1>")},
+  };
+  for (const auto& c : cases) {
+    auto got = runin(TEXTDUMP_EXE, c.args, c.files);
+    EXPECT_EQ(got.run.out, c.out) << c.what;
+    EXPECT_EQ(got.run.status, 0) << c.what;
+    EXPECT_EQ(got.files, c.files) << c.what << ": files changed";
+  }
+}
+
+// Every byte value, twice over so the dump crosses a load of the reader.
+TEST(Textdump, AllByteValues) {
+  std::string bytes, shown;
+  for (int round = 0; round < 20; ++round) {
+    for (int b = 0; b < 256; ++b) {
+      bytes.push_back(static_cast<char>(b));
+      if (b == 10) shown += "<LF>\r\n";
+      else if (b == 13) shown += "<CR>\r\n";
+      else if (b >= 32 && b <= 126) shown.push_back(static_cast<char>(b));
+      else shown += "<" + std::to_string(b) + ">";
+    }
+  }
+  auto got = runin(TEXTDUMP_EXE, {"all.bin"}, {{"all.bin", bytes}});
+  EXPECT_EQ(got.run.out, banner + total(1) + dump("all.bin", shown));
+  EXPECT_EQ(got.run.status, 0);
+}
+
+// A directory is no file to dump: it is reported as not found.
+TEST(Textdump, DirectoryIsNotFound) {
+  testkit::TempDir dir;
+  dir.mkdir("notes");
+  dir.write("a.txt", "A");
+  auto got = testkit::run(TEXTDUMP_EXE, {"a.txt", "notes"}, dir.path());
+  EXPECT_EQ(got.out, banner + total(2) + notfound("notes") + dump("a.txt", "A"));
+  EXPECT_EQ(got.status, 0);
+}
+
+}  // namespace
