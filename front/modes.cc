@@ -1,13 +1,16 @@
 #include "front/modes.h"
 
+#include "draw2d/drawingtotext.h"
+#include "draw2d/texttodrawing.h"
+
 
 namespace {
 
 const Mode modes[] = {
-    {nullptr,  // textToDrawing
+    {textToDrawing,
      ".twg", &textHandle, ".2d", &drawingHandle,
      "Tarvo ascii file: %s to Drawing file: %s %s", "%sClosing Tarvo ascii file..."},
-    {nullptr,  // drawingToText
+    {drawingToText,
      ".2d", &drawingHandle, ".twg", &textHandle,
      "Drawing file: %s to Tarvo ascii file: %s%s", "%sClosing Drawing file..."},
     {nullptr,  // textToScene

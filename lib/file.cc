@@ -215,21 +215,25 @@ long fileread(int handle, void* buffer, long count) {
   size_t want = static_cast<size_t>(count);
   if (stream == nullptr) {
     ssize_t got = sys::read(handle, out, want);
+    if (got == 0) errno = 0;
     return got > 0 ? static_cast<long>(got) : -1;
   }
   if (stream->mode == Stream::Mode::writing && !stream->flush()) return -1;
   stream->mode = Stream::Mode::reading;
   size_t done = 0;
+  bool failed = false;
   while (done < want) {
     if (stream->begin == stream->end) {
       stream->begin = stream->end = 0;
       if (want - done >= Stream::capacity) {
         ssize_t got = sys::read(stream->fd, out + done, want - done);
+        failed = got < 0;
         if (got <= 0) break;
         done += static_cast<size_t>(got);
         continue;
       }
       ssize_t got = sys::read(stream->fd, stream->data.get(), Stream::capacity);
+      failed = got < 0;
       if (got <= 0) break;
       stream->end = static_cast<size_t>(got);
     }
@@ -239,6 +243,8 @@ long fileread(int handle, void* buffer, long count) {
     done += take;
   }
   if (done == 0) {
+    // The end of the file is no error: it leaves the error number 0.
+    if (!failed) errno = 0;
     return -1;
   }
   return static_cast<long>(done);

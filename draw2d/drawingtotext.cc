@@ -1,0 +1,77 @@
+#include "draw2d/drawingtotext.h"
+
+#include <cstring>
+
+#include "draw2d/layout2d.h"
+#include "draw2d/sectionwriter.h"
+#include "draw2d/textsyntax.h"
+#include "front/switches.h"
+#include "lib/bytes.h"
+#include "lib/console.h"
+#include "lib/ioresult.h"
+#include "lib/meter.h"
+#include "lib/recordread.h"
+
+namespace {
+
+// The total of the meter: set by each S0 section, kept across a batch.
+int64_t progressTotal = 0;
+
+}  // namespace
+
+int drawingToText() {
+  using namespace draw2d;
+  uint8_t record[recordsize];
+  uint8_t previous[recordsize] = {};
+  int version = 0;
+
+  long got = readrecord(drawingHandle, record, recordsize, 0, false);
+  errorFlag = ioresult(got) ? 0 : 1;
+  if (errorFlag) {
+    conprintf("%sERROR: Could not read file%s", crlf, crlf);
+  } else if (statusof(record) != SAV0DATA) {
+    errorFlag = overrideBadFirst ? 0 : 1;
+    conprintf("%sERROR, BAD first Record, STATUS:%d%s", crlf, statusof(record), crlf);
+    conprintf("Should be: %d%s", 1, crlf);
+  } else {
+    version = load<int16_t>(record, 2);
+    if (!errorFlag && (version < 52 || version > 54)) {
+      conprintf("%sWarning, BAD Version Number:%d", crlf, version);
+      conprintf("%s  Version should be : %d%s", crlf, currentversion, crlf);
+      conprintf("Will attempt to complete translation%s", crlf);
+    }
+  }
+
+  int64_t number = 0;
+  if (!errorFlag) {
+    workstart();
+    // Record 0 is written as an S0 section whatever its status.
+    setstatus(record, SAV0DATA);
+    int64_t total = writesettings(record, 0, version);
+    if (total >= 0) progressTotal = total;
+    number = 1;
+  }
+
+  bool writeall = true;
+  while (!errorFlag && readrecord(drawingHandle, record, recordsize, number, true) != -1) {
+    int status = statusof(record);
+    if (status == NULDATA) {
+      writetextline(startline("ND", number));
+    } else if (status == PICDATA) {
+      writepicture(record, number, previous, writeall, version);
+      writeall = longFormat != 0;
+    } else if (settingskind(status) != nullptr) {
+      int64_t total = writesettings(record, number, version);
+      if (total >= 0) progressTotal = total;
+    } else {
+      conprintf("%s%cUnknown status: %d   rec num: %lld%s", crlf, bell, status, static_cast<long long>(number),
+                crlf);
+      workstart();
+    }
+    int64_t old = number++;
+    if (old % 10 == 0) workshow(number, progressTotal);
+  }
+  writetextline("EOF");
+  if (!errorFlag) workshow(progressTotal, progressTotal);
+  return errorFlag ? 0 : 1;
+}

@@ -1,0 +1,26 @@
+// The sections of the text-to-drawing translation: settings sections and
+// picture objects, read through the record tables.
+#pragma once
+
+#include <cstdint>
+
+#include "draw2d/textsyntax.h"
+
+namespace draw2d {
+
+// Reads the kind of a section from the rest of its start line and returns the
+// record status for it (0 after a warning for a kind it does not know).
+int stkind(TextReader& reader);
+
+// Reads one settings section (or an empty one, status 0) and appends its
+// record. Returns with the label that ended the section in the reader.
+void savinfo(TextReader& reader, int status);
+
+// Reads one picture-object section into the template and appends it.
+void picinfo(TextReader& reader, uint8_t* templ);
+
+// The meter total that S0 sections set: 32767 until a TT line says otherwise,
+// kept from one text to the next.
+int64_t& progresstotal();
+
+}  // namespace draw2d
