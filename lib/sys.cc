@@ -36,6 +36,8 @@ Faults parsefaults(const char* spec) {
     op = Faults::Op::write;
   } else if (text.starts_with("read:")) {
     op = Faults::Op::read;
+  } else if (text.starts_with("fsync:")) {
+    op = Faults::Op::fsync;
   } else {
     return plan;
   }
@@ -117,7 +119,10 @@ int unlink(const std::string& path) { return ::unlink(hostpath(path).c_str()); }
 int rename(const std::string& from, const std::string& to) {
   return ::rename(hostpath(from).c_str(), hostpath(to).c_str());
 }
-int fsync(int fd) { return ::fsync(fd); }
+int fsync(int fd) {
+  if (injected(Faults::Op::fsync, fd)) return -1;
+  return ::fsync(fd);
+}
 int dup(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 3); }
 
 }  // namespace sys

@@ -30,11 +30,12 @@ int dup(int fd);
 bool writeall(int fd, const void* buffer, size_t count);
 
 // Fault injection for tests: the environment variable TARVO_FAULT holds
-// "write:N:ERRNO" or "read:N:ERRNO" (N counts calls from 1, "last" is not
-// supported here: tests pick N from a clean run). The Nth such call on a
-// file descriptor above 2 fails with that errno. Read once, at the first call.
+// "write:N:ERRNO", "read:N:ERRNO" or "fsync:N:ERRNO" (N counts calls from 1,
+// "last" is not supported here: tests pick N from a clean run). The Nth such
+// call on a file descriptor above 2 fails with that errno. Read once, at the
+// first call.
 struct Faults {
-  enum class Op { none, read, write };
+  enum class Op { none, read, write, fsync };
   Op op = Op::none;
   long at = 0;
   int error = 0;

@@ -1,0 +1,66 @@
+#include "upgrade/run.h"
+
+#include "lib/bytes.h"
+#include "lib/console.h"
+#include "lib/file.h"
+#include "lib/findfile.h"
+#include "lib/memory.h"
+#include "lib/paths.h"
+#include "lib/strings.h"
+#include "upgrade/convert.h"
+#include "upgrade/rewrite.h"
+
+namespace upgrade {
+
+Result upgradefile(const std::string& path, const std::string& shown) {
+  int handle = fileopen(path, 2);
+  if (handle < 0) {
+    conprintf("Cannot open the file %s%s", shown.c_str(), crlf);
+    return Result::done;
+  }
+  Block old = memzero(headrecords, draw2d::recordsize);
+  Block now = memzero(headrecords, draw2d::recordsize);
+  if (!old || !now) {
+    conprintf("Insufficient memory for conversion%s", crlf);
+    fileclose(handle);
+    return Result::nomemory;
+  }
+  Result result = Result::done;
+  fileseek(handle, 1, 0);
+  long got = fileread(handle, old.get(), headsize);
+  int version = load<int16_t>(old.get(), 2);
+  if (got == static_cast<long>(headsize) && version == oldversion) {
+    convertrecords(OldBlock(old.get(), headsize), NewBlock(now.get(), headsize));
+    if (!rewritehead(handle, {now.get(), headsize}, {old.get(), headsize})) {
+      conprintf("Cannot write the file %s%s", shown.c_str(), crlf);
+      result = Result::writefailed;
+    }
+  } else {
+    conprintf("  File %s is version %2.1lf.%s", shown.c_str(), version / 10.0, crlf);
+  }
+  memrelease(old);
+  memrelease(now);
+  fileclose(handle);
+  return result;
+}
+
+Result upgradebatch(const std::string& dir, const std::string& suffix) {
+  // The names found are joined to the same prefix that the search used.
+  std::string prefix = dirnormal(dir);
+  Result result = Result::done;
+  fileentry entry;
+  while (findfile(prefix, suffix, entry)) {
+    std::string path = prefix + entry.name;
+    std::string shown = path;
+    strlower(shown);
+    conprintf("Converting %s%c%c", shown.c_str(), 13, 10);
+    switch (upgradefile(path, shown)) {
+      case Result::done: break;
+      case Result::writefailed: result = Result::writefailed; break;
+      case Result::nomemory: return Result::nomemory;
+    }
+  }
+  return result;
+}
+
+}  // namespace upgrade

@@ -1,0 +1,23 @@
+// The upgrade of one file in place, and of every file that a pattern names.
+#pragma once
+
+#include <string>
+
+namespace upgrade {
+
+enum class Result {
+  done,         // converted, or reported and left as it was
+  writefailed,  // the rewrite failed; the file was left as it was
+  nomemory,     // the blocks could not be allocated: the run must end
+};
+
+// Converts the file `path` in place when its first record holds version 50,
+// otherwise reports its version and leaves it untouched. `shown` is the name
+// that the messages give.
+Result upgradefile(const std::string& path, const std::string& shown);
+
+// Announces and upgrades every file of `dir` whose name ends in `suffix`,
+// in name order. Goes on after a failed rewrite; stops when memory fails.
+Result upgradebatch(const std::string& dir, const std::string& suffix);
+
+}  // namespace upgrade
