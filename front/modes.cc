@@ -2,6 +2,8 @@
 
 #include "draw2d/drawingtotext.h"
 #include "draw2d/texttodrawing.h"
+#include "shade/shadetext.h"
+#include "shade/shadetodrawing.h"
 
 
 namespace {
@@ -19,13 +21,13 @@ const Mode modes[] = {
     {nullptr,  // sceneToText
      ".3d", &drawingHandle, ".twg", &textHandle,
      "Scene file: %s to Tarvo ascii file: %s%s", "%sClosing Scene file..."},
-    {nullptr,  // textToShade
+    {textToShade,
      ".twg", &textHandle, ".shd", &shadeHandle,
      "Tarvo ascii file: %s to Shade file: %s %s", "%sClosing Tarvo ascii file..."},
-    {nullptr,  // shadeToText
+    {shadeToText,
      ".shd", &shadeHandle, ".twg", &textHandle,
      "Shade file: %s to Tarvo ascii file: %s%s", "%sClosing Shade file..."},
-    {nullptr,  // shadeToDrawing
+    {shadeToDrawing,
      ".shd", &shadeHandle, ".2d", &drawingHandle,
      "Shade file: %s to Drawing file: %s%s", "%sClosing Shade file..."},
 };
