@@ -2,6 +2,8 @@
 
 #include "draw2d/drawingtotext.h"
 #include "draw2d/texttodrawing.h"
+#include "model3d/scenetotext.h"
+#include "model3d/texttoscene.h"
 #include "shade/shadetext.h"
 #include "shade/shadetodrawing.h"
 
@@ -15,10 +17,10 @@ const Mode modes[] = {
     {drawingToText,
      ".2d", &drawingHandle, ".twg", &textHandle,
      "Drawing file: %s to Tarvo ascii file: %s%s", "%sClosing Drawing file..."},
-    {nullptr,  // textToScene
+    {textToScene,
      ".twg", &textHandle, ".3d", &drawingHandle,
      "Tarvo ascii file: %s to Scene file: %s %s", "%sClosing Tarvo ascii file..."},
-    {nullptr,  // sceneToText
+    {sceneToText,
      ".3d", &drawingHandle, ".twg", &textHandle,
      "Scene file: %s to Tarvo ascii file: %s%s", "%sClosing Scene file..."},
     {textToShade,

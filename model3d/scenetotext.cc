@@ -1,0 +1,86 @@
+#include "model3d/scenetotext.h"
+
+#include <cstring>
+#include <string>
+
+#include "draw2d/fieldtext.h"
+#include "draw2d/textsyntax.h"
+#include "front/switches.h"
+#include "lib/bytes.h"
+#include "lib/console.h"
+#include "lib/file.h"
+#include "lib/ioresult.h"
+#include "lib/meter.h"
+#include "lib/recordread.h"
+#include "model3d/layout3d.h"
+
+namespace {
+
+using namespace model3d;
+
+// Writes the start line and the key lines of `kind` for `record`. A failed
+// write is reported with the kind's name and the record number.
+void writesection(const Kind& kind, const uint8_t* record, int64_t number, int version, std::string& line) {
+  writetextline(startline(kind.section, number));
+  for (const fields::Line& key : kind.lines) {
+    line.clear();
+    fields::writeline(line, key, record, version);
+    writetextline(line);
+  }
+  if (errorFlag) {
+    conprintf("%sERROR in %s record number: %lld%s", crlf, kind.name, static_cast<long long>(number), crlf);
+  } else {
+    errorFlag = stoppoll();
+  }
+}
+
+}  // namespace
+
+int sceneToText() {
+  uint8_t record[recordsize];
+  std::string line;
+  errorFlag = 0;
+  // No version is known unless record 0 is a HEADER; 0 counts as not 54.
+  int version = 0;
+
+  int64_t total = filelength(drawingHandle, recordsize);
+  long got = readrecord(drawingHandle, record, recordsize, 0, false);
+  if (!ioresult(got)) {
+    errorFlag = 1;
+    conprintf("%sERROR: Could not read file%s", crlf, crlf);
+  } else if (statusof(record) != HEADER) {
+    errorFlag = overrideBadFirst ? 0 : 1;
+    conprintf("%sERROR, BAD first Record, STATUS:%d%s", crlf, statusof(record), crlf);
+    conprintf("Should be: %d%s", HEADER, crlf);
+  } else {
+    version = load<int16_t>(record, 2);
+    if (version != 53 && version != currentversion) {
+      conprintf("%sWarning, BAD Version Number:%d", crlf, version);
+      conprintf("%s  Version should be : %d%s", crlf, currentversion, crlf);
+      conprintf("Will attempt to complete translation%s", crlf);
+    }
+  }
+
+  int64_t number = 0;
+  if (!errorFlag) {
+    workstart();
+    // Record 0 is written as a HEADER section whatever its status.
+    writesection(*kindof(HEADER), record, 0, version, line);
+    number = 1;
+  }
+  while (!errorFlag && readrecord(drawingHandle, record, recordsize, number, true) != -1) {
+    int status = statusof(record);
+    if (const Kind* kind = kindof(status)) {
+      writesection(*kind, record, number, version, line);
+    } else if (status != NULDATA) {
+      conprintf("%s%cUnknown status: %d   rec num: %lld%s", crlf, bell, status, static_cast<long long>(number),
+                crlf);
+      workstart();
+    }
+    int64_t old = number++;
+    if (old % 10 == 0) workshow(number, total);
+  }
+  writetextline("EOF");
+  if (!errorFlag) workshow(total, total);
+  return errorFlag ? 0 : 1;
+}
