@@ -48,18 +48,14 @@ double realof(const uint8_t* record, const Value& v) {
 // The space a text may fill: all of it, or all but the terminator.
 size_t textroom(const Value& v) { return v.has(noterm) ? v.a : v.a - 1u; }
 
-void appendvalue(std::string& out, const Value& v, const uint8_t* record) {
-  if (v.has(fixed54)) {
-    out += "54";
-    return;
-  }
+char* putvalue(char* out, const Value& v, const uint8_t* record) {
+  if (v.has(fixed54)) return putint(out, 54);
   switch (v.type) {
     case Type::single:
     case Type::real: {
       double x = realof(record, v);
       if (v.has(small) && std::fabs(x) < 1e-7) x = 0;
-      appendreal(out, x);
-      break;
+      return putreal(out, x);
     }
     case Type::text: {
       std::string_view t = textof(record, v);
@@ -68,18 +64,14 @@ void appendvalue(std::string& out, const Value& v, const uint8_t* record) {
         while (n < t.size() && n < textroom(v) && t[n] >= 'A' && t[n] <= 'z') ++n;
         t = t.substr(0, n);
       }
-      out.append(t);
-      break;
+      std::memcpy(out, t.data(), t.size());
+      return out + t.size();
     }
     case Type::levels:
-      for (unsigned n = v.a; n < unsigned{v.a} + v.b; ++n) out += static_cast<char>('0' + bittest(record + v.offset, n));
-      break;
+      for (unsigned n = v.a; n < unsigned{v.a} + v.b; ++n) *out++ = static_cast<char>('0' + bittest(record + v.offset, n));
+      return out;
     default:
-      if (v.has(pad2)) {
-        appendint2(out, integer(record, v));
-      } else {
-        appendint(out, integer(record, v));
-      }
+      return v.has(pad2) ? putint2(out, integer(record, v)) : putint(out, integer(record, v));
   }
 }
 
@@ -173,17 +165,25 @@ void settext(uint8_t* record, const Value& v, std::string_view text) {
   }
 }
 
-void writeline(std::string& out, const Line& line, const uint8_t* record, int version) {
+char* putline(char* out, const Line& line, const uint8_t* record, int version) {
   if (line.placeholder != nullptr && (!line.has(since54) || version != 54)) {
-    out += line.placeholder;
-    return;
+    size_t length = std::strlen(line.placeholder);
+    std::memcpy(out, line.placeholder, length);
+    return out + length;
   }
-  out.append(line.key, 2);
-  out += line.has(noblank) ? ":" : ": ";
+  *out++ = line.key[0];
+  *out++ = line.key[1];
+  *out++ = ':';
   for (uint8_t i = 0; i < line.count; ++i) {
-    if (i > 0) out += ' ';
-    appendvalue(out, line.values[i], record);
+    if (i > 0 || !line.has(noblank)) *out++ = ' ';
+    out = putvalue(out, line.values[i], record);
   }
+  return out;
+}
+
+void writeline(std::string& out, const Line& line, const uint8_t* record, int version) {
+  char text[maxline];
+  out.append(text, putline(text, line, record, version));
 }
 
 const Line* findline(Table table, std::string_view label) {

@@ -10,8 +10,15 @@
 
 namespace fields {
 
-// Appends the key line of `line` for `record` to `out` ("KEY: v1 v2 ...").
-// `version` decides the lines that exist only from version 54 on.
+// The longest key line that putline writes.
+inline constexpr int maxline = 512;
+
+// Writes the key line of `line` for `record` at `out` ("KEY: v1 v2 ..."),
+// which has room for maxline characters, and returns its end. `version`
+// decides the lines that exist only from version 54 on.
+char* putline(char* out, const Line& line, const uint8_t* record, int version);
+
+// The same, appended to a string.
 void writeline(std::string& out, const Line& line, const uint8_t* record, int version);
 
 // The line of `table` that a label names: its first two characters are the

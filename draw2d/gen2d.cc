@@ -43,6 +43,8 @@ std::string canonicaltext(uint64_t& state, size_t room, bool blanks) {
   return text;
 }
 
+using fields::setnumber;
+
 void fill(uint64_t& state, uint8_t* record, fields::Table lines) {
   using fields::Type;
   for (const fields::Line& line : lines) {
@@ -84,6 +86,32 @@ bool samein(fields::Table lines, const uint8_t* a, const uint8_t* b) {
   return true;
 }
 
+// Everyday values over a canonical record: attributes at their defaults but
+// for pen, level and line style, coordinates in millimetres with up to two
+// decimals, angles mostly zero.
+void makerealistic(uint64_t& state, uint8_t* record) {
+  uint8_t defaults[recordsize];
+  defpic(defaults);
+  std::memcpy(record + 2, defaults + 2, 78 - 2);  // the attributes, class word kept
+  setbits(record, 0, 10, 0, getbits(defaults, 0, 10, 0));
+  record[2] = static_cast<uint8_t>(1 + below(state, 10));  // LV
+  record[5] = static_cast<uint8_t>(1 + below(state, 8));   // PN
+  record[7] = static_cast<uint8_t>(1 + below(state, 4));   // LS
+  auto coordinate = [&] { return static_cast<double>(below(state, 100000)) / 100.0; };
+  store<double>(record, 28, coordinate());
+  store<double>(record, 36, coordinate());
+  if (below(state, 5) == 0) store<double>(record, 60, static_cast<double>(below(state, 4)) * 1.5707963267948966);
+  const PictureClass* kind = pictureclass(classof(record));
+  if (kind == nullptr) return;
+  for (const fields::Line& line : kind->lines) {
+    for (const fields::Value& v : line.all()) {
+      if (v.type == fields::Type::real && !v.has(fields::angle)) store<double>(record, v.offset, coordinate());
+      if (v.type == fields::Type::single) store<float>(record, v.offset, static_cast<float>(below(state, 90)));
+      if (v.type == fields::Type::long32 || v.type == fields::Type::word) setnumber(record, v, 1.0);
+    }
+  }
+}
+
 }  // namespace
 
 void generaterecord(uint64_t& state, uint8_t* record, int status, int code) {
@@ -113,6 +141,7 @@ void DrawingGenerator::next(uint8_t* record) {
   }
   ++index_;
   generaterecord(state_, record, status, static_cast<int>(1 + below(state_, ANGDIM)));
+  if (realistic_ && status == PICDATA) makerealistic(state_, record);
 }
 
 std::string generatedrawing(uint64_t seed, size_t records) {

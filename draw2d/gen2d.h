@@ -18,13 +18,17 @@ void generaterecord(uint64_t& state, uint8_t* record, int status, int code);
 
 // Record `index` of the drawing that generatedrawing(seed, ...) makes, one at
 // a time, for drawings too large to hold.
+// With `realistic` the values are those of an everyday drawing instead of
+// random ones: coordinates of a few decimals, small pens and levels, most
+// attributes at their defaults (the benchmark's input).
 class DrawingGenerator {
  public:
-  explicit DrawingGenerator(uint64_t seed) : state_(seed) {}
+  explicit DrawingGenerator(uint64_t seed, bool realistic = false) : state_(seed), realistic_(realistic) {}
   void next(uint8_t* record);
 
  private:
   uint64_t state_;
+  bool realistic_;
   size_t index_ = 0;
 };
 

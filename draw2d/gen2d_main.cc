@@ -1,13 +1,15 @@
-// gen2d RECORDS FILE [SEED]: writes a canonical random 2D drawing.
+// gen2d RECORDS FILE [SEED] [realistic]: writes a canonical random 2D
+// drawing, or one with everyday values.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "draw2d/gen2d.h"
 #include "draw2d/layout2d.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: gen2d RECORDS FILE [SEED]\n");
+    std::fprintf(stderr, "usage: gen2d RECORDS FILE [SEED] [realistic]\n");
     return 2;
   }
   size_t records = std::strtoull(argv[1], nullptr, 10);
@@ -17,7 +19,8 @@ int main(int argc, char** argv) {
     std::perror(argv[2]);
     return 1;
   }
-  draw2d::DrawingGenerator generator(seed);
+  bool realistic = argc > 4 && std::string(argv[4]) == "realistic";
+  draw2d::DrawingGenerator generator(seed, realistic);
   uint8_t record[draw2d::recordsize];
   for (size_t i = 0; i < records; ++i) {
     generator.next(record);

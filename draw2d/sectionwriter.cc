@@ -1,5 +1,6 @@
 #include "draw2d/sectionwriter.h"
 
+#include <cstring>
 #include <string>
 
 #include "draw2d/fieldtext.h"
@@ -9,25 +10,57 @@
 #include "lib/bytes.h"
 #include "lib/console.h"
 #include "lib/meter.h"
+#include "lib/numtext.h"
 
 namespace draw2d {
 
 namespace {
 
-std::string& scratch() {
-  static std::string line;
-  return line;
+// The section being written: its lines go to the file in one piece (or in
+// a few, for a section longer than the buffer).
+struct Section {
+  char data[16384];
+  size_t used = 0;
+
+  void room() {
+    if (used + fields::maxline + 2 > sizeof data) flush();
+  }
+  void flush() {
+    writetextblock(std::string_view(data, used));
+    used = 0;
+  }
+  void add(std::string_view text) {
+    room();
+    std::memcpy(data + used, text.data(), text.size());
+    used += text.size();
+  }
+  void end() {
+    data[used++] = '\r';
+    data[used++] = '\n';
+  }
+};
+
+Section section;
+
+void begin(std::string_view kind, int64_t number) {
+  section.used = 0;
+  section.add("ST:");
+  section.add(kind);
+  section.add("   {");
+  section.used = static_cast<size_t>(putint(section.data + section.used, number) - section.data);
+  section.add("}");
+  section.end();
 }
 
-void writekeyline(const fields::Line& line, const uint8_t* record, int version) {
-  std::string& text = scratch();
-  text.clear();
-  fields::writeline(text, line, record, version);
-  writetextline(text);
+void addline(const fields::Line& line, const uint8_t* record, int version) {
+  section.room();
+  section.used = static_cast<size_t>(fields::putline(section.data + section.used, line, record, version) - section.data);
+  section.end();
 }
 
 // After a section: its error message if a write failed, else the stop poll.
 void endsection(const char* name, int64_t number) {
+  section.flush();
   if (errorFlag) {
     conprintf("%sERROR in %s record number: %lld%s", crlf, name, static_cast<long long>(number), crlf);
   } else {
@@ -39,7 +72,7 @@ void endsection(const char* name, int64_t number) {
 
 int64_t writesettings(const uint8_t* record, int64_t number, int version) {
   const Kind& kind = *settingskind(statusof(record));
-  writetextline(startline(kind.section, number));
+  begin(kind.section, number);
   int64_t total = -1;
   for (const fields::Line& line : kind.lines) {
     if (line.hook == fields::Hook::total) {
@@ -48,33 +81,35 @@ int64_t writesettings(const uint8_t* record, int64_t number, int version) {
       for (int i = 0; i < 4; ++i) sum = static_cast<uint16_t>(sum + load<uint16_t>(record, line.values[i].offset));
       total = sum;
     }
-    writekeyline(line, record, version);
+    addline(line, record, version);
   }
   endsection(kind.record, number);
   return total;
 }
 
 void writepicture(const uint8_t* record, int64_t number, uint8_t* previous, bool writeall, int version) {
-  writetextline(startline("PD", number));
+  begin("PD", number);
   for (const fields::Line& line : pictureattributes()) {
     if (line.has(fields::always)) {
-      writekeyline(line, record, version);
+      addline(line, record, version);
     } else if (writeall || !fields::samevalues(line, record, previous)) {
-      fields::copyvalues(line, previous, record);
-      writekeyline(line, record, version);
+      // The held values matter only to the short format.
+      if (!longFormat) fields::copyvalues(line, previous, record);
+      addline(line, record, version);
     }
   }
   const PictureClass* kind = pictureclass(classof(record));
   if (kind == nullptr) {
+    section.flush();
     conprintf("%s%cUnknown status: %d   rec num: %lld%s", crlf, bell, statusof(record),
               static_cast<long long>(number), crlf);
     workstart();
     return;
   }
-  std::string label = "CL:";
-  label += kind->section;
-  writetextline(label);
-  for (const fields::Line& line : kind->lines) writekeyline(line, record, version);
+  section.add("CL:");
+  section.add(kind->section);
+  section.end();
+  for (const fields::Line& line : kind->lines) addline(line, record, version);
   endsection(kind->name, number);
 }
 

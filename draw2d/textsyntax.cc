@@ -19,6 +19,18 @@ void writetextline(std::string_view text) {
   if (!ioresult(filewrite(textHandle, "\r\n", 2))) errorFlag = 1;
 }
 
+void writetextline(std::string& text) {
+  if (errorFlag) return;
+  text += "\r\n";
+  if (!ioresult(filewrite(textHandle, text.data(), static_cast<long>(text.size())))) errorFlag = 1;
+  text.resize(text.size() - 2);
+}
+
+void writetextblock(std::string_view lines) {
+  if (errorFlag || lines.empty()) return;
+  if (!ioresult(filewrite(textHandle, lines.data(), static_cast<long>(lines.size())))) errorFlag = 1;
+}
+
 std::string startline(std::string_view kind, int64_t number) {
   std::string line = "ST:";
   line += kind;

@@ -13,6 +13,12 @@ int keyline(std::string_view label);
 // Writes `text` and CR LF to the text file (textHandle) unless errorFlag is
 // set; a failed write is reported through ioresult and sets errorFlag.
 void writetextline(std::string_view text);
+// The same for a line held in a string, written with its CR LF in one piece.
+void writetextline(std::string& text);
+
+// Writes several lines at once, each already ended by CR LF, as the line
+// writer would write them one by one (a section of a record, for speed).
+void writetextblock(std::string_view lines);
 
 // The start line "ST:<kind>   {<number>}".
 std::string startline(std::string_view kind, int64_t number);

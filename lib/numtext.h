@@ -6,10 +6,15 @@
 #include <cstdint>
 #include <string>
 
+// The longest text any of these writes.
+inline constexpr int maxnumber = 32;
+
+// Each writes at `out` (which has room for maxnumber characters) and returns
+// the end of what it wrote.
+char* putint(char* out, int64_t value);
+char* putint2(char* out, int64_t value);  // "%2d": one leading blank below 10
+char* putreal(char* out, double value);   // "%.15g"; a single is widened first
+
 void appendint(std::string& out, int64_t value);
-
-// "%2d": values below 10 get one leading blank.
 void appendint2(std::string& out, int64_t value);
-
-// "%.15g" of `value` (a single real is widened to double first).
 void appendreal(std::string& out, double value);

@@ -52,8 +52,27 @@ TEST(AppendReal, SameAsPrintfOnEveryKindOfValue) {
     uint32_t low = static_cast<uint32_t>(bits);
     std::memcpy(&single, &low, sizeof single);
     values.push_back(static_cast<double>(single));
+    // Short decimals and their neighbours, the common case of a drawing.
+    double decimal = static_cast<double>(random() % 100000000000000000ull) /
+                     std::pow(10.0, static_cast<double>(random() % 22));
+    values.push_back(decimal);
+    values.push_back(std::nextafter(decimal, 0.0));
+    values.push_back(-std::nextafter(decimal, 1e300));
   }
   for (double value : values) ASSERT_EQ(ours(value), printed(value)) << std::hexfloat << value;
+}
+
+TEST(AppendReal, EverySingleOfManyBinades) {
+  // Widened singles take an exact path of their own; check a few million,
+  // ties at the 16th digit included.
+  std::mt19937 random(5);
+  for (int i = 0; i < 3000000; ++i) {
+    uint32_t bits = static_cast<uint32_t>(random());
+    float single;
+    std::memcpy(&single, &bits, sizeof single);
+    double value = static_cast<double>(single);
+    ASSERT_EQ(ours(value), printed(value)) << std::hexfloat << value;
+  }
 }
 
 TEST(AppendInt, Forms) {
