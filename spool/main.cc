@@ -1,0 +1,52 @@
+// plotspool: sends a plotter spool file to a serial or parallel port and
+// shows the percentage sent.
+#include <csignal>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "lib/console.h"
+#include "spool/command.h"
+#include "spool/spooler.h"
+
+namespace {
+
+constexpr int failure = -1;
+
+// Ctrl-C ends the program at once, also while it waits for a device that
+// takes nothing.
+void onbreak(int) { _exit(failure); }
+
+void handlesignals() {
+  struct sigaction action = {};
+  action.sa_handler = onbreak;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  // A device that is a pipe without a reader refuses bytes like a printer
+  // that is off line; it must not end the program.
+  signal(SIGPIPE, SIG_IGN);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  handlesignals();
+  stdbinary();
+  conprintf("File spooler utility. %s %s%s", "Version 5.4", "Revision 7", crlf);
+  conprintf("Copyright (c) 1989.%s", crlf);
+
+  Command command = scancommand(std::vector<std::string>(argv + 1, argv + argc));
+  if (command.names != 1) {
+    if (!command.usageshown) conprintf("%sIllegal number of parameters%s", crlf, crlf);
+    return failure;
+  }
+  if (command.illegal) {
+    if (!command.usageshown) conprintf("Illegal parameter%s", crlf);
+    return failure;
+  }
+  if (!command.portvalid) {
+    conprintf("Invalid or no port was specified.%s", crlf);
+    return failure;
+  }
+  return spool(command.spoolfile, command.spoolname, command.portname, command.portkind);
+}

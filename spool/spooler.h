@@ -1,0 +1,16 @@
+// The spool loop: sends a spool file to a port piece by piece and shows the
+// percentage sent.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "spool/portnames.h"
+
+// The percentage shown after `sent` of `total` bytes: truncated, at most 99.
+int percentsent(int64_t sent, int64_t total);
+
+// Sends the file `path` (shown as `shown`) to the port `portname` of `kind`.
+// Every byte goes out in order except the LF of each CR LF pair. Returns 0
+// after a completed spool, -1 after an error (its message printed).
+int spool(const std::string& path, const std::string& shown, const std::string& portname, PortKind kind);
