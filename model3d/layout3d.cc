@@ -162,6 +162,14 @@ constexpr Line symheader[] = {
 };
 const Preset symheadernew[] = {{word(11), -1}, {long32(13), -1}, {long32(17), -1}};
 
+template <size_t... sizes>
+constexpr bool fits = ((sizes <= mostlines) && ...);
+static_assert(fits<std::size(header), std::size(header2), std::size(header3), std::size(units), std::size(sysdefs),
+                   std::size(objdefs), std::size(namesdefs), std::size(levels), std::size(gridsnap),
+                   std::size(freerecord), std::size(display), std::size(viewport), std::size(window),
+                   std::size(points), std::size(object), std::size(objatt), std::size(objectnames),
+                   std::size(polygons), std::size(lines), std::size(symheader)>);
+
 const Kind kinds[] = {
     {HEADER, "3S0", "HEADER", header, headernew},
     {POINTS, "PT", "POINTS", points, {}},

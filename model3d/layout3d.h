@@ -4,6 +4,7 @@
 // made from text starts from the kind's new-record values.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -14,6 +15,8 @@ namespace model3d {
 
 inline constexpr int recordsize = 32;
 inline constexpr int currentversion = 54;
+// The most key lines that a kind has (LINES).
+inline constexpr size_t mostlines = 15;
 
 enum Status : int {
   NULDATA = 0, HEADER = 1, POINTS = 2, OBJECT = 3, OBJECT_NAMES = 4, POLYGONS = 5, LINES = 6,

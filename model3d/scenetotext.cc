@@ -1,7 +1,7 @@
 #include "model3d/scenetotext.h"
 
 #include <cstring>
-#include <string>
+#include <string_view>
 
 #include "draw2d/fieldtext.h"
 #include "draw2d/textsyntax.h"
@@ -11,6 +11,7 @@
 #include "lib/file.h"
 #include "lib/ioresult.h"
 #include "lib/meter.h"
+#include "lib/numtext.h"
 #include "lib/recordread.h"
 #include "model3d/layout3d.h"
 
@@ -18,15 +19,29 @@ namespace {
 
 using namespace model3d;
 
-// Writes the start line and the key lines of `kind` for `record`. A failed
-// write is reported with the kind's name and the record number.
-void writesection(const Kind& kind, const uint8_t* record, int64_t number, int version, std::string& line) {
-  writetextline(startline(kind.section, number));
+// The longest section: its start line and its key lines, each with CR LF.
+constexpr size_t sectionroom = 64 + mostlines * (fields::maxline + 2);
+
+// Writes the start line and the key lines of `kind` for `record`, all in one
+// piece. A failed write is reported with the kind's name and the record
+// number.
+void writesection(const Kind& kind, const uint8_t* record, int64_t number, int version) {
+  static char text[sectionroom];
+  char* at = text;
+  auto add = [&at](std::string_view part) {
+    std::memcpy(at, part.data(), part.size());
+    at += part.size();
+  };
+  add("ST:");
+  add(kind.section);
+  add("   {");
+  at = putint(at, number);
+  add("}\r\n");
   for (const fields::Line& key : kind.lines) {
-    line.clear();
-    fields::writeline(line, key, record, version);
-    writetextline(line);
+    at = fields::putline(at, key, record, version);
+    add("\r\n");
   }
+  writetextblock(std::string_view(text, static_cast<size_t>(at - text)));
   if (errorFlag) {
     conprintf("%sERROR in %s record number: %lld%s", crlf, kind.name, static_cast<long long>(number), crlf);
   } else {
@@ -38,7 +53,6 @@ void writesection(const Kind& kind, const uint8_t* record, int64_t number, int v
 
 int sceneToText() {
   uint8_t record[recordsize];
-  std::string line;
   errorFlag = 0;
   // No version is known unless record 0 is a HEADER; 0 counts as not 54.
   int version = 0;
@@ -65,13 +79,13 @@ int sceneToText() {
   if (!errorFlag) {
     workstart();
     // Record 0 is written as a HEADER section whatever its status.
-    writesection(*kindof(HEADER), record, 0, version, line);
+    writesection(*kindof(HEADER), record, 0, version);
     number = 1;
   }
   while (!errorFlag && readrecord(drawingHandle, record, recordsize, number, true) != -1) {
     int status = statusof(record);
     if (const Kind* kind = kindof(status)) {
-      writesection(*kind, record, number, version, line);
+      writesection(*kind, record, number, version);
     } else if (status != NULDATA) {
       conprintf("%s%cUnknown status: %d   rec num: %lld%s", crlf, bell, status, static_cast<long long>(number),
                 crlf);
