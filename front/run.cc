@@ -101,6 +101,13 @@ void translateone(Job& job) {
     abortrun(job, true);
   }
   if (!mode.translator()) abortrun(job, true);
+  // A read that failed was taken for the end of the input: the output is
+  // incomplete, and the run fails as after any failed file operation.
+  if (int error = fileerror(*mode.inslot)) {
+    errno = error;
+    ioresult(-1);
+    abortrun(job, true);
+  }
   if (!ioresult(fileflush(*mode.outslot))) abortrun(job, true);
   if (!ioresult(filerename(job.temp, job.outpath) ? 0 : -1)) abortrun(job, true);
   job.temp.clear();

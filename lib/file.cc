@@ -24,6 +24,7 @@ struct Stream {
   enum class Mode { idle, reading, writing };
 
   int fd;
+  int error = 0;  // of the first failed read or write
   Mode mode = Mode::idle;
   size_t begin = 0;
   size_t end = 0;
@@ -33,7 +34,13 @@ struct Stream {
     size_t pending = end;
     end = 0;
     mode = Mode::idle;
-    return pending == 0 || sys::writeall(fd, data.get(), pending);
+    return pending == 0 || note(sys::writeall(fd, data.get(), pending));
+  }
+
+  // Keeps the first error of a read or write that did not succeed.
+  bool note(bool ok) {
+    if (!ok && error == 0) error = errno;
+    return ok;
   }
 
   // Brings the system's file position to the caller's position and empties
@@ -144,6 +151,11 @@ void fileclose(int& handle) {
   handle = notopen;
 }
 
+int fileerror(int handle) {
+  Stream* stream = streamof(handle);
+  return stream == nullptr ? 0 : stream->error;
+}
+
 int fileflush(int handle) { return settle(handle) ? 0 : -1; }
 
 int filecommit(int handle) {
@@ -227,13 +239,13 @@ long fileread(int handle, void* buffer, long count) {
       stream->begin = stream->end = 0;
       if (want - done >= Stream::capacity) {
         ssize_t got = sys::read(stream->fd, out + done, want - done);
-        failed = got < 0;
+        failed = !stream->note(got >= 0);
         if (got <= 0) break;
         done += static_cast<size_t>(got);
         continue;
       }
       ssize_t got = sys::read(stream->fd, stream->data.get(), Stream::capacity);
-      failed = got < 0;
+      failed = !stream->note(got >= 0);
       if (got <= 0) break;
       stream->end = static_cast<size_t>(got);
     }
@@ -260,7 +272,7 @@ long filewrite(int handle, const void* buffer, long count) {
   if (stream->end + size > Stream::capacity) {
     if (!stream->flush()) return -1;
     stream->mode = Stream::Mode::writing;
-    if (size >= Stream::capacity) return sys::writeall(stream->fd, buffer, size) ? count : -1;
+    if (size >= Stream::capacity) return stream->note(sys::writeall(stream->fd, buffer, size)) ? count : -1;
   }
   std::memcpy(stream->data.get() + stream->end, buffer, size);
   stream->end += size;

@@ -33,6 +33,11 @@ int filecommit(int handle);
 // Writes pending output of the handle. Returns 0 on success, -1 on failure.
 int fileflush(int handle);
 
+// The error number of the first read or write of the handle that failed, or
+// 0. A reader that takes a failed read for the end of the file (as the file
+// layer's callers do) can be told apart from one that reached the end.
+int fileerror(int handle);
+
 // Deletes the file. 1 on success, else 0.
 int filedelete(const std::string& path);
 

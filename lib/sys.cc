@@ -1,6 +1,7 @@
 #include "lib/sys.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -10,17 +11,33 @@ namespace sys {
 
 namespace {
 
+// Calls of each kind on descriptors above 2, counted from the start.
+long counts[4] = {};
+
+void reportcounts() {
+  char text[80];
+  int length = std::snprintf(text, sizeof text, "reads=%ld writes=%ld fsyncs=%ld\n",
+                             counts[static_cast<int>(Faults::Op::read)], counts[static_cast<int>(Faults::Op::write)],
+                             counts[static_cast<int>(Faults::Op::fsync)]);
+  if (length > 0 && ::write(STDERR_FILENO, text, static_cast<size_t>(length)) < 0) return;
+}
+
 Faults& faults() {
-  static Faults plan = parsefaults(std::getenv("TARVO_FAULT"));
+  static Faults plan = [] {
+    // TARVO_FAULT_COUNT makes the program tell, at its end, how many calls
+    // of each kind it made, so that a test can aim a fault at the last one.
+    if (std::getenv("TARVO_FAULT_COUNT") != nullptr) std::atexit(reportcounts);
+    return parsefaults(std::getenv("TARVO_FAULT"));
+  }();
   return plan;
 }
 
 // Counts one call of the kind `op` on `fd`; true when this call is to fail.
 bool injected(Faults::Op op, int fd) {
   Faults& plan = faults();
-  if (plan.op != op || fd <= 2) return false;
-  static long calls = 0;
-  if (++calls != plan.at) return false;
+  if (fd <= 2) return false;
+  long calls = ++counts[static_cast<int>(op)];
+  if (plan.op != op || calls != plan.at) return false;
   errno = plan.error;
   return true;
 }

@@ -30,10 +30,11 @@ int dup(int fd);
 bool writeall(int fd, const void* buffer, size_t count);
 
 // Fault injection for tests: the environment variable TARVO_FAULT holds
-// "write:N:ERRNO", "read:N:ERRNO" or "fsync:N:ERRNO" (N counts calls from 1,
-// "last" is not supported here: tests pick N from a clean run). The Nth such
-// call on a file descriptor above 2 fails with that errno. Read once, at the
-// first call.
+// "write:N:ERRNO", "read:N:ERRNO" or "fsync:N:ERRNO" (N counts calls from 1).
+// The Nth such call on a file descriptor above 2 fails with that errno. Read
+// once, at the first call. With TARVO_FAULT_COUNT set, the program writes
+// "reads=R writes=W fsyncs=F" to standard error at its end, so that a test
+// can aim at the last call.
 struct Faults {
   enum class Op { none, read, write, fsync };
   Op op = Op::none;

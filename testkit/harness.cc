@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -84,7 +85,7 @@ std::string drain(int fd) {
 }  // namespace
 
 Run run(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
-        const std::map<std::string, std::string>& env, int seconds) {
+        const std::map<std::string, std::string>& env, int seconds, int user) {
   // Output goes to unlinked temporary files, so a chatty child never blocks.
   char outname[] = "/tmp/tarvo-out-XXXXXX";
   char errname[] = "/tmp/tarvo-err-XXXXXX";
@@ -115,6 +116,9 @@ Run run(const std::string& program, const std::vector<std::string>& args, const 
     dup2(devnull, 0);
     dup2(out, 1);
     dup2(err, 2);
+    if (user >= 0 && geteuid() == 0 && (setgid(static_cast<gid_t>(user)) != 0 || setuid(static_cast<uid_t>(user)) != 0)) {
+      _exit(125);
+    }
     if (chdir(cwd.c_str()) != 0) _exit(126);
     execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
@@ -122,8 +126,12 @@ Run run(const std::string& program, const std::vector<std::string>& args, const 
   Run result;
   int status = 0;
   for (int waited = 0;; ++waited) {
-    pid_t done = waitpid(child, &status, WNOHANG);
-    if (done == child) break;
+    struct rusage usage;
+    pid_t done = wait4(child, &status, WNOHANG, &usage);
+    if (done == child) {
+      result.peakkb = usage.ru_maxrss;
+      break;
+    }
     if (waited > seconds * 1000) {
       kill(child, SIGKILL);
       waitpid(child, &status, 0);

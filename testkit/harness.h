@@ -33,12 +33,15 @@ struct Run {
   std::string out;  // standard output, byte for byte
   std::string err;  // standard error
   int status = -1;  // exit status as the shell sees it (255 for -1)
+  long peakkb = 0;  // the program's peak resident memory, in KiB
 };
 
 // Runs `program` with `args` in directory `cwd`, with the environment of this
-// process plus `env`, and waits for it (killing it after `seconds`).
+// process plus `env`, and waits for it (killing it after `seconds`). With
+// `user` >= 0 (and this process root) the program runs as that user, so that
+// permissions apply to it.
 Run run(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
-        const std::map<std::string, std::string>& env = {}, int seconds = 60);
+        const std::map<std::string, std::string>& env = {}, int seconds = 60, int user = -1);
 
 // Runs `program` in a fresh directory holding `files`; `after` receives what
 // the directory holds when the program has ended.
