@@ -1,8 +1,11 @@
 #include "upgrade/run.h"
 
+#include <cerrno>
+
 #include "lib/bytes.h"
 #include "lib/console.h"
 #include "lib/file.h"
+#include "lib/ioresult.h"
 #include "lib/findfile.h"
 #include "lib/memory.h"
 #include "lib/paths.h"
@@ -29,7 +32,14 @@ Result upgradefile(const std::string& path, const std::string& shown) {
   fileseek(handle, 1, 0);
   long got = fileread(handle, old.get(), headsize);
   int version = load<int16_t>(old.get(), 2);
-  if (got == static_cast<long>(headsize) && version == oldversion) {
+  if (fileerror(handle) != 0) {
+    // A read that failed is no short file: say so, leave the file alone,
+    // and let the run end as after a failed rewrite.
+    errno = fileerror(handle);
+    ioresult(-1);
+    conprintf("Cannot read the file %s%s", shown.c_str(), crlf);
+    result = Result::writefailed;
+  } else if (got == static_cast<long>(headsize) && version == oldversion) {
     convertrecords(OldBlock(old.get(), headsize), NewBlock(now.get(), headsize));
     if (!rewritehead(handle, {now.get(), headsize}, {old.get(), headsize})) {
       conprintf("Cannot write the file %s%s", shown.c_str(), crlf);

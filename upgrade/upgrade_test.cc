@@ -262,10 +262,22 @@ TEST(Upgrade, ReadOnlyFileCannotBeOpened) {
   const std::string old = drawing();
   dir.write("a.2d", old);
   ASSERT_EQ(::chmod(dir.at("a.2d").c_str(), 0444), 0);
-  if (::access(dir.at("a.2d").c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights that ignore modes";
-  auto got = testkit::run(UPGRADE_EXE, {"a.2d"}, dir.path());
+  // Modes bind only a user who is not root: run as nobody then.
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  int user = ::geteuid() == 0 ? 65534 : -1;
+  auto got = testkit::run(UPGRADE_EXE, {"a.2d"}, dir.path(), {}, 60, user);
   EXPECT_EQ(visible(got.out), visible(banner + cannotopen("a.2d")));
   EXPECT_EQ(got.status, 0);
+  EXPECT_TRUE(dir.read("a.2d") == old);
+}
+
+TEST(Upgrade, FailedReadIsReportedAndLeavesTheFile) {
+  testkit::TempDir dir;
+  const std::string old = drawing();
+  dir.write("a.2d", old);
+  auto got = testkit::run(UPGRADE_EXE, {"a.2d"}, dir.path(), {{"TARVO_FAULT", "read:1:5"}});
+  EXPECT_EQ(visible(got.out), visible(banner + "\n5: Physical I/O error\nCannot read the file a.2d\r\n"));
+  EXPECT_EQ(got.status, 255);
   EXPECT_TRUE(dir.read("a.2d") == old);
 }
 
