@@ -12,7 +12,12 @@ namespace {
 using testkit::run;
 using testkit::TempDir;
 
+// Under AddressSanitizer the programs' memory is that of the sanitizer.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long peaklimitkb = 1L << 40;
+#else
 constexpr long peaklimitkb = 8 * 1024;
+#endif
 
 // Writes `head`, then `piece` `count` times, without holding the file in
 // memory: a forked program counts its parent's pages to its peak until it

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <regex>
 
 #include "draw2d/gen2d.h"
 #include "model3d/gen3d.h"
@@ -58,10 +57,10 @@ std::string input(const Mode& mode) {
   return bytes = dir.read("p.twg");
 }
 
-long counted(const std::string& err, const char* what) {
-  std::smatch m;
-  std::regex pattern(std::string(what) + "=(\\d+)");
-  return std::regex_search(err, m, pattern) ? std::stol(m[1]) : -1;
+// A count from the report of TARVO_FAULT_COUNT ("reads=R writes=W ...").
+long counted(const std::string& err, const std::string& what) {
+  size_t at = err.find(what + "=");
+  return at == std::string::npos ? -1 : std::atol(err.c_str() + at + what.size() + 1);
 }
 
 // No hidden temporary file anywhere under the directory.
