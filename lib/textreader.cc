@@ -18,6 +18,7 @@ struct Slot {
   int fill = 0;
   int pos = 0;
   int64_t remaining = 0;
+  int64_t loaded = 0;  // bytes read from the file since textopen
 };
 
 Slot slots[textslots];
@@ -44,6 +45,7 @@ bool load(int handle, Slot& slot) {
   int fill = static_cast<int>(std::min<int64_t>(slot.remaining + 2, bufsize));
   slot.remaining -= fill - 2;
   long got = fileread(handle, b + 2, fill - 2);
+  if (got > 0) slot.loaded += got;
   if (got < fill - 2) {
     // The file is shorter than it was when reading began, or a read failed:
     // what was read is all there is.
@@ -80,11 +82,14 @@ void textopen(int handle) {
   }
   slot.pos = bufsize;
   slot.fill = 0;
+  slot.loaded = 0;
   int64_t length = filelength(handle, 1);
   slot.remaining = length < 0 ? 0 : length;
   char ch;
   if (getbyte(handle, slot, ch) == 0) --slot.pos;
 }
+
+int64_t textpos(int handle) { return slotof(handle).loaded; }
 
 int textgetc(int handle, char& ch) { return getbyte(handle, slotof(handle), ch); }
 

@@ -84,6 +84,21 @@ TEST(TextGetc, FileOfExactlyTwoLoads) {
   fileclose(handle);
 }
 
+TEST(TextPos, FollowsTheFilePositionLoadByLoad) {
+  testkit::TempDir dir;
+  dir.write("t", std::string(10000, 'a'));
+  int handle = fileopen(dir.at("t"), 0);
+  textopen(handle);
+  char ch;
+  for (int delivered = 0; delivered <= 10000; ++delivered) {
+    int64_t expected = delivered <= 4096 ? 4096 : delivered <= 8192 ? 8192 : 10000;
+    ASSERT_EQ(textpos(handle), expected) << delivered;
+    ASSERT_EQ(textpos(handle), filepos(handle, 1)) << delivered;
+    textgetc(handle, ch);
+  }
+  fileclose(handle);
+}
+
 TEST(TextGetc, EmptyFileEndsAtOnce) {
   EXPECT_EQ(pieces("", {3}, 2), (Pieces{"(-1)", "(-1)"}));
 }

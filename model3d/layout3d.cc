@@ -206,16 +206,33 @@ const Kind* kindof(int status) {
 }
 
 const Kind* kindnamed(std::string_view section) {
+  // The settings kinds by their digit, the others by their two letters.
+  struct Names {
+    const Kind* bydigit[10] = {};
+    uint16_t letters[std::size(kinds)] = {};
+    const Kind* lettered[std::size(kinds)] = {};
+    size_t count = 0;
+  };
+  static const Names names = [] {
+    Names made;
+    for (const Kind& kind : kinds) {
+      if (kind.section[0] == '3') {
+        made.bydigit[kind.section[2] - '0'] = &kind;
+      } else {
+        made.letters[made.count] = load<uint16_t>(reinterpret_cast<const uint8_t*>(kind.section), 0);
+        made.lettered[made.count++] = &kind;
+      }
+    }
+    return made;
+  }();
   if (section.size() < 2) return nullptr;
   if (section[0] == '3' && section[1] == 'S') {
     if (section.size() < 3 || section[2] < '0' || section[2] > '9') return nullptr;
-    for (const Kind& kind : kinds) {
-      if (kind.section[0] == '3' && kind.section[2] == section[2]) return &kind;
-    }
-    return nullptr;
+    return names.bydigit[section[2] - '0'];
   }
-  for (const Kind& kind : kinds) {
-    if (kind.section[0] != '3' && kind.section[0] == section[0] && kind.section[1] == section[1]) return &kind;
+  uint16_t letters = load<uint16_t>(reinterpret_cast<const uint8_t*>(section.data()), 0);
+  for (size_t i = 0; i < names.count; ++i) {
+    if (names.letters[i] == letters) return names.lettered[i];
   }
   return nullptr;
 }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -504,6 +505,36 @@ TEST(TextToScene, MeterFollowsTheReader) {
   ASSERT_EQ(text.size(), 9005u);
   std::string scene = scenefrom(text, start + shows({45, 90, 100, 100}));
   EXPECT_EQ(scene.size(), 96u);
+}
+
+}  // namespace
+
+namespace {
+
+// A write that fails inside the translation (the output outgrows the file
+// layer's buffer) names what was being written; the run removes the output.
+TEST(FailedWrites, NameTheRecordBeingWritten) {
+  const std::map<std::string, std::string> full = {{"TARVO_FAULT", "write:1:28"}};
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text += "ST:PT   {" + std::to_string(i) + "}\r\nPT: 1 2 3\r\n";
+  auto got = testkit::runin(TARVO_EXE, {"s", "/d", "/3"}, {{"s.twg", text}}, full);
+  EXPECT_EQ(got.run.status, 255);
+  EXPECT_NE(got.run.out.find("\n28: No space left on device\n\r\nERROR writing to scne file\r\n  STATUS: 2\r\n"),
+            std::string::npos)
+      << visible(got.run.out.substr(got.run.out.size() - 300));
+  EXPECT_TRUE(got.run.out.ends_with("\r\n\aProgram aborted\r\nremoving s.3d"));
+  EXPECT_EQ(got.files.size(), 1u);
+
+  std::string scene = newheader;
+  for (int i = 1; i < 5000; ++i) scene += Rec(2).f64(i).f64(0).f64(0).done();
+  got = testkit::runin(TARVO_EXE, {"s", "/t", "/3"}, {{"s.3d", scene}}, full);
+  EXPECT_EQ(got.run.status, 255);
+  size_t at = got.run.out.find("\n28: No space left on device\n\r\nERROR in POINTS record number: ");
+  ASSERT_NE(at, std::string::npos) << visible(got.run.out.substr(got.run.out.size() - 300));
+  EXPECT_TRUE(got.run.out.ends_with("\r\n\aProgram aborted\r\nremoving s.twg"));
+  // Nothing after the failure: no further section, no last meter reading.
+  EXPECT_EQ(got.run.out.find("100%", at), std::string::npos);
+  EXPECT_EQ(got.files.size(), 1u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// genshade <records> <file> [seed]: writes a random shade file of exactly
-// that many records (see genshade.h), for benchmarks and tests.
+// genshade <records> <file> [seed [maxcorners]]: writes a random shade file of
+// exactly that many records, polygons of 1 to maxcorners (8) corners (see
+// genshade.h), for benchmarks and tests.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -8,8 +9,8 @@
 #include "shade/genshade.h"
 
 int main(int argc, char** argv) {
-  if (argc < 3 || argc > 4) {
-    std::fprintf(stderr, "usage: genshade <records> <file> [seed]\n");
+  if (argc < 3 || argc > 5) {
+    std::fprintf(stderr, "usage: genshade <records> <file> [seed [maxcorners]]\n");
     return 2;
   }
   char* end = nullptr;
@@ -18,9 +19,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "genshade: bad record count '%s'\n", argv[1]);
     return 2;
   }
-  unsigned long long seed = argc == 4 ? std::strtoull(argv[3], nullptr, 10) : 1;
+  unsigned long long seed = argc >= 4 ? std::strtoull(argv[3], nullptr, 10) : 1;
+  int maxcorners = argc == 5 ? std::atoi(argv[4]) : 8;
   std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-  shade::ShadeGenerator generator(seed, records);
+  shade::ShadeGenerator generator(seed, records, maxcorners);
   std::string chunk;
   bool more = true;
   while (more && out) {

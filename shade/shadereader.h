@@ -13,8 +13,13 @@ class ShadeReader {
   // buffer unchanged) or when the read failed (reported, errorFlag set).
   bool next(uint8_t* record, bool meter = true);
 
+  // The position reached, in whole records: what filepos with unit 8 gives,
+  // counted here rather than asked of the system once per polygon.
+  int64_t position() const;
+
  private:
   int64_t number_ = 0;  // the number of the next record
+  int64_t bytes_ = 0;   // bytes read from the start of the file
 };
 
 // The warning for a shade file that ends where a polygon or a point record is

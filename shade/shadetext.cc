@@ -23,23 +23,21 @@ using shade::lines;
 constexpr int valuemax = 255;
 
 // Writes one line of the text unless an error has stopped the translation.
-void putline(std::string_view text) {
+void emit(std::string_view text) {
   if (errorFlag) return;
   if (!ioresult(linewrite(textHandle, text))) errorFlag = 1;
 }
 
-// Writes the key line of `kind` for `record`, reusing `line` as its buffer.
-void putrecord(std::string& line, shade::Record kind, const uint8_t* record) {
-  line.clear();
-  fields::writeline(line, lines[kind], record, 0);
-  putline(line);
+// Writes the key line of `kind` for `record`.
+void putrecord(shade::Record kind, const uint8_t* record) {
+  char line[fields::maxline];
+  emit(std::string_view(line, static_cast<size_t>(fields::putline(line, lines[kind], record, 0) - line)));
 }
 
 }  // namespace
 
 int shadeToText() {
   uint8_t record[shade::recordsize] = {};
-  std::string line;
   shade::ShadeReader in;
   // The length is taken before anything is read: filelength moves the
   // position back to a whole record, which would read a short header twice.
@@ -47,8 +45,8 @@ int shadeToText() {
   // An empty file leaves the header zero; the first polygon then finds the
   // end of the file.
   in.next(record, false);
-  putline("ST:SHD");
-  putrecord(line, shade::headerrecord, record);
+  emit("ST:SHD");
+  putrecord(shade::headerrecord, record);
   if (!errorFlag) workstart();
 
   int64_t running = 1;
@@ -58,22 +56,22 @@ int shadeToText() {
       break;
     }
     running = shade::pointcount(record);
-    putrecord(line, shade::polygonrecord, record);
+    putrecord(shade::polygonrecord, record);
     bool cut = false;
     for (int64_t i = 0; i < running && !errorFlag; ++i) {
       if (!in.next(record)) {
         cut = true;
         break;
       }
-      putrecord(line, shade::pointrecord, record);
+      putrecord(shade::pointrecord, record);
     }
     if (cut) {
       if (!errorFlag) shade::endsearly();
       break;
     }
-    workshow(filepos(shadeHandle, shade::recordsize), total);
+    workshow(in.position(), total);
   }
-  putline("EOF");
+  emit("EOF");
   if (!errorFlag) workshow(total, total);
   return errorFlag ? 0 : 1;
 }
@@ -102,7 +100,7 @@ int textToShade() {
       fields::applyline(*found, reader.value, record);
       if (found == &lines[shade::polygonrecord]) {
         running = shade::pointcount(record);
-        workshow(filepos(textHandle, 1), total);
+        workshow(textpos(textHandle), total);
       }
     }
     if (!ioresult(filewrite(shadeHandle, record, shade::recordsize))) errorFlag = 1;

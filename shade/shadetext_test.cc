@@ -156,7 +156,7 @@ TEST(ShadeRoundTrip, GeneratedFilesComeBackByteForByte) {
     EXPECT_EQ(text.run.out.find("Warning"), std::string::npos) << seed;
     auto back = runin(TARVO_EXE, {"plan", "/d", "/s"}, {{"plan.twg", text.files["plan.twg"]}});
     ASSERT_EQ(back.run.status, 0) << seed;
-    EXPECT_EQ(back.files["plan.shd"] == shade, true) << "seed " << seed;
+    EXPECT_TRUE(back.files["plan.shd"] == shade) << "seed " << seed;
   }
 }
 
@@ -167,7 +167,7 @@ TEST(ShadeRoundTrip, SampleComesBack) {
   EXPECT_EQ(text.run.out.find("Warning"), std::string::npos);
   auto back = runin(TARVO_EXE, {"plan", "/d", "/s"}, {{"plan.twg", text.files["plan.twg"]}});
   ASSERT_EQ(back.run.status, 0);
-  EXPECT_EQ(back.files["plan.shd"] == shade, true);
+  EXPECT_TRUE(back.files["plan.shd"] == shade);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "draw2d/defaults2d.h"
 #include "draw2d/fieldtext.h"
@@ -41,7 +42,8 @@ void finalsav0(uint8_t* record, int64_t objects) {
   draw2d::setstatus(record, draw2d::SAV0DATA);
   put(record, settingsline(draw2d::SAV0DATA, "VR"), {draw2d::currentversion});
   // TT is a 16-bit field: the count keeps its low 16 bits.
-  put(record, settingsline(draw2d::SAV0DATA, "TT"), {7, static_cast<double>(static_cast<int16_t>(objects)), 0, 0, 100});
+  double count = static_cast<int16_t>(objects);
+  put(record, settingsline(draw2d::SAV0DATA, "TT"), {7, count, 0, 0, 100});
   put(record, settingsline(draw2d::SAV0DATA, "DT"), {1});
 }
 
@@ -68,11 +70,11 @@ void writesettings(const uint8_t* header) {
 // The line object template: the fields that every edge shares.
 struct Edges {
   uint8_t record[recordsize];
-  const fields::Value* inpoint;    // IN x, y
-  const fields::Value* delta;      // DL x, y
-  const fields::Value& pen;        // PN
+  const fields::Value* inpoint;      // IN x, y
+  const fields::Value* delta;        // DL x, y
+  const fields::Value& pen;          // PN
   const fields::Value& shadecolour;  // SC
-  int64_t count = 0;               // N, the line objects written
+  int64_t count = 0;                 // N, the line objects written
 
   Edges()
       : inpoint(fields::keyed(draw2d::pictureattributes(), "IN").values),
@@ -147,7 +149,7 @@ int shadeToDrawing() {
       break;
     }
     if (running > 2 && !errorFlag) edges.write(lastx, lasty, firstx, firsty);
-    workshow(filepos(shadeHandle, shade::recordsize), total);
+    workshow(in.position(), total);
   }
 
   if (!errorFlag) {
