@@ -7,8 +7,11 @@
 #   bench/bench3d.sh BUILD_DIR [RECORDS] [SEED]
 #
 # Throughput is the scene file's size over the wall-clock time of the run, in
-# MB/s (10^6 bytes): scene read for /t /3, scene written for /d /3. Peak
-# memory is the "Maximum resident set size" that /usr/bin/time -v reports.
+# MB/s (10^6 bytes): scene read for /t /3, scene written for /d /3; the best
+# of three runs. Peak memory is the "Maximum resident set size" that
+# /usr/bin/time -v reports. The console goes to /dev/null: /d /3 writes its
+# meter once per section, one write(2) each, which a terminal or a file makes
+# slower still.
 set -euo pipefail
 
 build=${1:?usage: bench3d.sh BUILD_DIR [RECORDS] [SEED]}
@@ -35,15 +38,19 @@ cd "$work"
 "$gen" "$records" bench.3d "$seed"
 scenebytes=$(stat -c %s bench.3d)
 
-# Runs tarvo with the given arguments; prints seconds and peak KiB.
+# Runs tarvo with the given arguments three times; prints the best seconds
+# and the largest peak KiB.
 measure() {
-  local start end
-  start=$(date +%s%N)
-  /usr/bin/time -v -o time.txt "$tarvo" "$@" > console.txt
-  end=$(date +%s%N)
-  local kib
-  kib=$(awk -F': ' '/Maximum resident set size/ {print $2}' time.txt)
-  awk -v ns=$((end - start)) -v kib="$kib" 'BEGIN {printf "%.3f %d\n", ns / 1e9, kib}'
+  local best="" peak=0 start end kib run
+  for run in 1 2 3; do
+    start=$(date +%s%N)
+    /usr/bin/time -v -o time.txt "$tarvo" "$@" > /dev/null
+    end=$(date +%s%N)
+    kib=$(awk -F': ' '/Maximum resident set size/ {print $2}' time.txt)
+    if [ -z "$best" ] || [ $((end - start)) -lt "$best" ]; then best=$((end - start)); fi
+    if [ "$kib" -gt "$peak" ]; then peak=$kib; fi
+  done
+  awk -v ns="$best" -v kib="$peak" 'BEGIN {printf "%.3f %d\n", ns / 1e9, kib}'
 }
 
 report() {  # direction, seconds, KiB, bytes of text

@@ -86,7 +86,8 @@ int textToScene() {
       workstart();
     }
     readsection(kind, reader, record);
-    workshow(filepos(textHandle, 1), total);
+    // The file's position, as filepos would report it, without a system call.
+    workshow(textpos(textHandle), total);
   }
   if (!errorFlag) workshow(total, total);
   return errorFlag ? 0 : 1;
