@@ -77,7 +77,7 @@ TEST(RoundTrip3d, SampleSceneComesBack) {
 }
 
 // Both translations in this process on files of a scratch directory.
-class InProcess : public testing::Test {
+class SceneInProcess : public testing::Test {
  protected:
   struct Result {
     int ok;
@@ -171,7 +171,7 @@ class InProcess : public testing::Test {
   uint64_t state_ = 12345;
 };
 
-TEST_F(InProcess, RandomCutAndDamagedScenes) {
+TEST_F(SceneInProcess, RandomCutAndDamagedScenes) {
   std::string good = model3d::generatescene(99, 300);
   for (int i = 0; i < 1500; ++i) {
     overrideBadFirst = below(4) == 0 ? 1 : 0;
@@ -195,7 +195,7 @@ TEST_F(InProcess, RandomCutAndDamagedScenes) {
   }
 }
 
-TEST_F(InProcess, RandomCutAndDamagedTexts) {
+TEST_F(SceneInProcess, RandomCutAndDamagedTexts) {
   std::string good = totext(model3d::generatescene(7, 200)).output;
   ASSERT_FALSE(good.empty());
   static const char* const pieces[] = {

@@ -513,7 +513,7 @@ namespace {
 
 // A write that fails inside the translation (the output outgrows the file
 // layer's buffer) names what was being written; the run removes the output.
-TEST(FailedWrites, NameTheRecordBeingWritten) {
+TEST(SceneFailedWrites, NameTheRecordBeingWritten) {
   const std::map<std::string, std::string> full = {{"TARVO_FAULT", "write:1:28"}};
   std::string text;
   for (int i = 0; i < 5000; ++i) text += "ST:PT   {" + std::to_string(i) + "}\r\nPT: 1 2 3\r\n";
