@@ -1,0 +1,22 @@
+// tarvo /t: a 2D drawing of any bytes to text. A text written with success
+// ends with EOF and reads back as a drawing.
+#include "fuzz/fuzzkit.h"
+#include "fuzz/properties.h"
+
+using namespace fuzzkit;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  quietconsole();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Input input = splitinput(data, size);
+  setswitches(input.options);
+  Result text = translate(drawingtotext(), input.file);
+  if (text.ok) {
+    checktextend(text.output);
+    checkdrawingtext(text.output);
+  }
+  return 0;
+}

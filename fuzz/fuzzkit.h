@@ -1,0 +1,65 @@
+// What the fuzz targets share: a quiet console, scratch files of this
+// process, the seven translations run as the translation run runs them, and
+// the check that stops the process on a broken property.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "front/modes.h"
+#include "front/switches.h"
+
+namespace fuzzkit {
+
+// Names the broken property on standard error and traps, so that libFuzzer
+// keeps the input as a crash.
+[[noreturn]] void fail(const char* what, const char* file, int line);
+
+#define FUZZ_CHECK(condition) ((condition) ? (void)0 : ::fuzzkit::fail(#condition, __FILE__, __LINE__))
+
+// Sends descriptor 1 to /dev/null: the programs write their console
+// messages straight to it. Call once, from LLVMFuzzerInitialize.
+void quietconsole();
+
+// The path of the scratch file `name` in a directory of this process, made
+// at the first call and removed when the process ends normally.
+std::string scratch(const std::string& name);
+
+void writefile(const std::string& path, std::string_view bytes);
+std::string readfile(const std::string& path);
+
+// A fuzz input of a translator: its first byte sets the switches (bit 0 the
+// long format, bit 1 going on after a bad first record), the rest is the
+// file. An empty input is an empty file with both switches off.
+struct Input {
+  uint8_t options = 0;
+  std::string_view file;
+};
+Input splitinput(const uint8_t* data, size_t size);
+void setswitches(uint8_t options);
+
+// The modes of tarvo's own table: each translator with the slots of its
+// input and its output.
+const Mode& texttodrawing();
+const Mode& drawingtotext();
+const Mode& texttoscene();
+const Mode& scenetotext();
+const Mode& texttoshade();
+const Mode& shadetotext();
+const Mode& shadetodrawing();
+
+struct Result {
+  int ok = 0;
+  std::string output;
+};
+
+// Writes `input` to a scratch file, opens it for reading into the input
+// slot, creates the output empty and opens it for reading and writing into
+// the output slot, clears errorFlag and calls the translator with the
+// switches as they are; then closes both slots and reads the output back.
+// The translator's result must agree with errorFlag.
+Result translate(const Mode& mode, std::string_view input);
+
+}  // namespace fuzzkit

@@ -1,0 +1,189 @@
+// makecorpus <dir>: writes the seed corpus of every fuzz target into
+// <dir>/<target>/, made by the project's own samples and generators and by
+// the translators themselves. The inputs of the translator targets begin
+// with their option byte (bit 0 long format, bit 1 go on after a bad first
+// record).
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "draw2d/gen2d.h"
+#include "fuzz/fuzzkit.h"
+#include "model3d/gen3d.h"
+#include "model3d/sample3d.h"
+#include "shade/genshade.h"
+#include "shade/sampleshade.h"
+
+using namespace fuzzkit;
+
+namespace {
+
+std::filesystem::path top;
+
+void put(const std::string& target, const std::string& name, std::string_view bytes) {
+  std::filesystem::create_directories(top / target);
+  writefile((top / target / name).string(), bytes);
+}
+
+// A translator input: the option byte, then the file.
+void putfile(const std::string& target, const std::string& name, uint8_t options, std::string_view file) {
+  std::string input(1, static_cast<char>(options));
+  input += file;
+  put(target, name, input);
+}
+
+std::string totext(const Mode& mode, const std::string& file, uint8_t options) {
+  setswitches(options);
+  Result text = translate(mode, file);
+  if (!text.ok) {
+    std::fprintf(stderr, "makecorpus: a sample did not translate\n");
+    std::exit(1);
+  }
+  return text.output;
+}
+
+void store16(std::string& bytes, size_t at, uint16_t value) { std::memcpy(bytes.data() + at, &value, 2); }
+
+void drawings() {
+  struct Sample {
+    const char* name;
+    std::string drawing;
+    uint8_t options;
+  };
+  std::string badfirst = draw2d::generatedrawing(3, 10);
+  store16(badfirst, 0, 2 << 11);  // a SAV1DATA where SAV0DATA belongs
+  std::vector<Sample> samples = {
+      {"sample", draw2d::sampledrawing(), 0},
+      {"sample-long", draw2d::sampledrawing(), 1},
+      {"generated-12", draw2d::generatedrawing(1, 12), 0},
+      {"generated-30-long", draw2d::generatedrawing(2, 30), 1},
+      {"bad-first-override", badfirst, 2},
+      {"short-last-record", draw2d::sampledrawing().substr(0, 7 * 128 + 300), 0},
+  };
+  for (const Sample& s : samples) {
+    putfile("drawingtotext", s.name, s.options, s.drawing);
+    putfile("texttodrawing", s.name, 0, totext(drawingtotext(), s.drawing, s.options));
+  }
+  putfile("drawingtotext", "bad-first", 0, badfirst);
+  putfile("drawingtotext", "empty", 0, "");
+  putfile("texttodrawing", "eof-only", 0, "EOF\r\n");
+  putfile("texttodrawing", "bad-first-label", 0, "VR: 54\r\nEOF\r\n");
+
+  // upgrade: settings blocks of version 50, in order and shuffled.
+  std::string block = draw2d::sampledrawing().substr(0, 7 * 128);
+  store16(block, 2, 50);
+  put("upgrade", "sample-v50", block);
+  std::string shuffled;
+  for (int record : {6, 2, 0, 4, 1, 5, 3}) shuffled += block.substr(static_cast<size_t>(record) * 128, 128);
+  put("upgrade", "shuffled", shuffled);
+  std::string generated = draw2d::generatedrawing(7, 7);
+  store16(generated, 2, 50);
+  store16(generated, 5 * 128 + 118, 0x0C00);  // the SAV5DATA switch words
+  store16(generated, 5 * 128 + 120, 0xFFFF);
+  put("upgrade", "generated-v50", generated);
+
+  std::string text = totext(drawingtotext(), draw2d::sampledrawing(), 0);
+  put("textdump", "drawing-text", text.substr(0, 4096));
+  put("spool", "drawing-text", text.substr(0, 4096));
+}
+
+void scenes() {
+  struct Sample {
+    const char* name;
+    std::string scene;
+    uint8_t options;
+  };
+  std::string badfirst = model3d::generatescene(4, 12);
+  store16(badfirst, 0, 2);  // POINTS where HEADER belongs
+  std::vector<Sample> samples = {
+      {"sample", model3d::samplescene(), 0},
+      {"generated-20", model3d::generatescene(1, 20), 0},
+      {"generated-60-cut", model3d::generatescene(2, 60).substr(0, 60 * 32 - 11), 0},
+      {"bad-first-override", badfirst, 2},
+  };
+  for (const Sample& s : samples) {
+    putfile("scenetotext", s.name, s.options, s.scene);
+    putfile("texttoscene", s.name, 0, totext(scenetotext(), s.scene, s.options));
+  }
+  putfile("texttoscene", "eof-only", 0, "EOF\r\n");
+}
+
+void shades() {
+  struct Sample {
+    const char* name;
+    std::string shade;
+  };
+  std::string negative = shade::generateshade(5, 10, 4);
+  store16(negative, negative.size() - 8, 0xFFFD);  // an end record of -3 corners
+  std::vector<Sample> samples = {
+      {"sample", shade::sampleshade()},
+      {"generated-40", shade::generateshade(1, 40, 8)},
+      {"generated-12-triangles", shade::generateshade(2, 12, 3)},
+      {"ends-early", shade::generateshade(3, 30, 6).substr(0, 100)},
+      {"negative-end", negative},
+  };
+  for (const Sample& s : samples) {
+    putfile("shadetotext", s.name, 0, s.shade);
+    putfile("shadetodrawing", s.name, 0, s.shade);
+    putfile("texttoshade", s.name, 0, totext(shadetotext(), s.shade, 0));
+  }
+  putfile("shadetotext", "empty", 0, "");
+  putfile("texttoshade", "long-line", 0, "ST:SHD\r\nSC: 350 640 0\r\nPY: 2 1 0\r\nPT: " + std::string(300, '7') +
+                                             " 1\r\nPT: 1 2\r\nPY: 0 0 0\r\nEOF\r\n");
+  put("spool", "shade-text", totext(shadetotext(), shade::sampleshade(), 0));
+}
+
+void texts() {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  put("textdump", "every-byte", all);
+  std::string blank;
+  for (int i = 0; i < 100; ++i) blank += "\r\n";
+  put("textdump", "blank-lines", blank + "\n\n\r\r" + std::string(300, 'x') + "\t<9>\x1a" + "end");
+
+  put("spool", "plot-crlf", "IN;SP1;PU0,0;\r\nPD100,0,100,100,0,100,0,0;\r\nPU;SP0;\r\n");
+  put("spool", "bare-lf-and-cr", "PU0,0;\nPD10,10;\n\rPA5,5;\r\r\nEND\n\r\n");
+  put("spool", "long-line", std::string(200, 'A') + "\r" + std::string(79, 'B') + "\r\n" + std::string(81, 'C'));
+
+  put("scan", "numbers", " 54 -0.5 1e+20 +7 .5 1e 1e+ 0x1p-3 inf -INF nan nan(12) 99999999999999999999 -32769");
+  put("scan", "edges", "\t4.9e-324 2.4703282292062327e-324 3.4028236e38 1e400 -1e400 1.0000000000000002 70000");
+  static const char words[] = "ST:S0   {0}\x01" "abcdefghijklmnop x\0 9 10";
+  put("scan", "words", std::string_view(words, sizeof words - 1));
+  put("scan", "cut", "12abc 5,3 1.5.2 1e5e5 --1 +-1 0000.000 9223372036854775808 -9223372036854775809");
+
+  std::string reals;
+  auto addreal = [&reals](double x) { reals.append(reinterpret_cast<const char*>(&x), 8); };
+  for (double x : {0.1, 100.3, 1e15, 999999999999999.0, 1e-5, 1e-4, 0.0001234, -0.0, 5e-324, 1.7976931348623157e308,
+                   std::numeric_limits<double>::infinity(), std::nan(""), 123456789012345678.0, 2.5, 0.5e-310}) {
+    addreal(x);
+  }
+  put("numtext", "reals", reals);
+  std::string singles;
+  for (float f : {0.1f, 100.3f, 1e-40f, 3.4028235e38f, -1.5f, 16777217.0f, 1e15f, 1e-5f}) {
+    double pad = 0;
+    std::memcpy(&pad, &f, 4);
+    singles.append(reinterpret_cast<const char*>(&pad), 8);
+  }
+  put("numtext", "singles", singles);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: makecorpus <dir>\n");
+    return 2;
+  }
+  top = argv[1];
+  quietconsole();
+  drawings();
+  scenes();
+  shades();
+  texts();
+  return 0;
+}

@@ -1,0 +1,113 @@
+#include "fuzz/properties.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "front/switches.h"
+#include "fuzz/fuzzkit.h"
+
+namespace fuzzkit {
+
+namespace {
+
+constexpr size_t drawingrecord = 128;
+constexpr size_t shaderecord = 8;
+
+int16_t word(std::string_view bytes, size_t at) {
+  int16_t value;
+  std::memcpy(&value, bytes.data() + at, sizeof value);
+  return value;
+}
+
+bool isnanat(std::string_view bytes, size_t at) {
+  float value;
+  std::memcpy(&value, bytes.data() + at, sizeof value);
+  return std::isnan(value);
+}
+
+// Sets the switches for the length of a scope and puts them back after.
+struct Switches {
+  int longformat = longFormat, override = overrideBadFirst;
+  Switches(int newlong, int newoverride) {
+    longFormat = newlong;
+    overrideBadFirst = newoverride;
+  }
+  ~Switches() {
+    longFormat = longformat;
+    overrideBadFirst = override;
+  }
+};
+
+}  // namespace
+
+void checktextend(const std::string& text) { FUZZ_CHECK(text.ends_with("EOF\r\n")); }
+
+std::string checkdrawingtext(const std::string& text) {
+  Result back = translate(texttodrawing(), text);
+  FUZZ_CHECK(back.ok);
+  FUZZ_CHECK(back.output.size() % drawingrecord == 0);
+  return back.output;
+}
+
+bool plaintext(std::string_view text, size_t valuemax) {
+  size_t length = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      ++i;
+      length = 0;
+    } else if (c < 32 || ++length > 3 + valuemax) {
+      return false;
+    }
+  }
+  return length == 0;
+}
+
+void checkdrawingfromtext(const std::string& drawing) {
+  Switches going(longFormat, 1);
+  Result text = translate(drawingtotext(), drawing);
+  FUZZ_CHECK(text.ok);
+  checktextend(text.output);
+  std::string again = checkdrawingtext(text.output);
+  if (plaintext(text.output)) FUZZ_CHECK(again.size() == drawing.size());
+}
+
+ShadeWalk walkshade(std::string_view file) {
+  size_t count = (file.size() + shaderecord - 1) / shaderecord;
+  std::string padded(file);
+  padded.resize(std::max<size_t>(count, 1) * shaderecord, '\0');
+  auto record = [&padded](size_t n) { return std::string_view(padded).substr(n * shaderecord, shaderecord); };
+
+  ShadeWalk walk;
+  walk.records = record(0);
+  walk.nan = isnanat(record(0), 4);
+  size_t next = 1;
+  while (next < count) {
+    std::string_view polygon = record(next++);
+    walk.records += polygon;
+    walk.nan |= isnanat(polygon, 4);
+    int corners = word(polygon, 0);
+    int read = 0;
+    while (read < corners && next < count) {
+      std::string_view point = record(next++);
+      walk.records += point;
+      walk.nan |= isnanat(point, 0) || isnanat(point, 4);
+      ++read;
+    }
+    if (corners >= 2 && read >= 1) walk.edges = static_cast<uint16_t>(walk.edges + read - 1);
+    if (read < corners) break;  // the file ends inside the polygon
+    if (corners > 2) ++walk.edges;
+    if (corners <= 0) break;  // the end record
+  }
+  return walk;
+}
+
+void checkshadetext(std::string_view file, const std::string& text) {
+  checktextend(text);
+  Result back = translate(texttoshade(), text);
+  FUZZ_CHECK(back.ok);
+  ShadeWalk walk = walkshade(file);
+  if (!walk.nan) FUZZ_CHECK(back.output == walk.records);
+}
+
+}  // namespace fuzzkit

@@ -1,0 +1,24 @@
+// tarvo /t /3: a 3D scene of any bytes to text. A text written with success
+// ends with EOF and reads back as a scene of whole records.
+#include "fuzz/fuzzkit.h"
+#include "fuzz/properties.h"
+
+using namespace fuzzkit;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  quietconsole();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Input input = splitinput(data, size);
+  setswitches(input.options);
+  Result text = translate(scenetotext(), input.file);
+  if (text.ok) {
+    checktextend(text.output);
+    Result scene = translate(texttoscene(), text.output);
+    FUZZ_CHECK(scene.ok);
+    FUZZ_CHECK(scene.output.size() % 32 == 0);
+  }
+  return 0;
+}
