@@ -373,6 +373,25 @@ TEST(TextToDrawing, LineReadingRules) {
   EXPECT_EQ(rec(got, 0)[96], 1);
 }
 
+TEST(TextToDrawing, ValueOfExactlyEightyCharactersEndsItsLine) {
+  // The line end right after a full value text is that line's end, not an
+  // empty line that would take the next section's start line as its value.
+  // (Found by the texttodrawing fuzz target: the drawing lost a record.)
+  std::string note(80, 'y');
+  auto got = todrawing("ST:SD\r\nNT:" + note + "\r\nST:WD\r\nSN:view\r\nEOF\r\n");
+  ASSERT_EQ(got.status, 0) << got.console;
+  ASSERT_EQ(got.drawing.size(), 2u * recordsize) << testkit::visible(got.console);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(rec(got, 0) + 2)), note);
+  EXPECT_EQ(statusof(rec(got, 1)), WINDATA);
+  EXPECT_STREQ(reinterpret_cast<const char*>(rec(got, 1) + 34), "view");
+  EXPECT_EQ(got.console.find("unknown line"), std::string::npos);
+
+  // And so the drawing's own text reads back to as many records.
+  auto text = totext(bytes({first()}) + got.drawing);
+  ASSERT_NE(text.text.find("NT:" + note + "\r\n"), std::string::npos);
+  EXPECT_EQ(todrawing(text.text).drawing.size(), 3u * recordsize);
+}
+
 TEST(TextToDrawing, FirstLabel) {
   auto bad = todrawing("VR: 54\r\n");
   EXPECT_EQ(testkit::visible(bad.console),

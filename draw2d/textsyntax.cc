@@ -40,9 +40,15 @@ std::string startline(std::string_view kind, int64_t number) {
   return line;
 }
 
-bool TextReader::readlabel() { return textline(textHandle, label, 3) != -1; }
+bool TextReader::readlabel() {
+  int count = textline(textHandle, label, 3);
+  // Nothing visible after a full value text: that was its own line's end.
+  if (full_ && count == 0) count = textline(textHandle, label, 3);
+  full_ = false;
+  return count != -1;
+}
 
-void TextReader::readvalue() { textline(textHandle, value, valuemax); }
+void TextReader::readvalue() { full_ = textline(textHandle, value, valuemax) == valuemax; }
 
 void unknownline(std::string_view section, const TextReader& reader) {
   conprintf("%s%cunknown line in %.*s%s", crlf, bell, static_cast<int>(section.size()), section.data(), crlf);

@@ -33,6 +33,11 @@ struct TextReader {
   bool readlabel();
   // Reads the rest of the line as the value text.
   void readvalue();
+
+ private:
+  // The last value text filled valuemax: the reader may stand right in
+  // front of its line end, which ends that line and is no empty line.
+  bool full_ = false;
 };
 
 // The two-line warning for a line whose key the section does not know,
