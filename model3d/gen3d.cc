@@ -120,13 +120,13 @@ void SceneGenerator::next(uint8_t* record) {
   newrecord(kind, record);
   std::string written;
   for (const fields::Line& line : kind.lines) {
-    // The reader takes at most 80 characters of value text; a line whose
-    // value text fills all 80 leaves its line end behind as an empty line.
+    // The reader takes at most 80 characters of value text; the rest of a
+    // longer line would be read as a line of its own.
     do {
       for (const Value& v : line.all()) randomvalue(state_, record, v);
       written.clear();
       fields::writeline(written, line, record, currentversion);
-    } while (written.size() >= 3 + 80);
+    } while (written.size() > 3 + 80);
   }
 }
 

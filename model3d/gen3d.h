@@ -13,7 +13,7 @@ namespace model3d {
 // NULDATA); every field the text does not carry holds its new-record value,
 // reals have at most 15 significant digits, lie within the clamp and are 0 or
 // at least 1e-7 in magnitude where the small-value rule applies, texts are
-// words that fit their fields, and every value text is shorter than 80.
+// words that fit their fields, and no value text is longer than 80.
 std::string generatescene(uint64_t seed, size_t records);
 
 // The records of generatescene(seed, ...) one at a time, for scenes too
