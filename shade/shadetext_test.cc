@@ -97,6 +97,9 @@ TEST(TextToShade, RecordsAndConsole) {
       {"tabs vanish, a value longer than 255 goes on as a line",
        "ST:SHD\r\nSC:\t1 2\r\nPY: 1 0 " + std::string(250, '0') + "SC: 4 5 6\r\nPY: 0 0 0\r\n",
        header(1, 2) + polygon(1, 0) + header(4, 5, 6) + end, 2},
+      {"the line end right after a value of exactly 255 ends that line",
+       "ST:SHD\r\nSC: 1 2\r\nPY: 1 0 " + std::string(250, '0') + "\r\nPT: 1 2\r\nPY: 0 0 0\r\n",
+       header(1, 2) + polygon(1, 0) + point(1, 2) + end, 2},
   };
   for (const auto& c : cases) {
     auto got = runin(TARVO_EXE, {"plan", "/d", "/s"}, {{"plan.twg", c.text}});
