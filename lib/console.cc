@@ -2,13 +2,48 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 #include "lib/sys.h"
 
 void stdbinary() {}
 
+namespace {
+
+std::string& heldback() {
+  static std::string held;
+  return held;
+}
+
+}  // namespace
+
+void conflush() {
+  std::string& held = heldback();
+  if (held.empty()) return;
+  sys::writeall(STDOUT_FILENO, held.data(), held.size());
+  held.clear();
+}
+
+void conwritelater(std::string_view text) {
+  std::string& held = heldback();
+  if (held.capacity() == 0) {
+    held.reserve(4096);
+    std::atexit(conflush);
+  }
+  held.append(text);
+  if (held.size() >= 4096) conflush();
+}
+
+namespace {
+unsigned long writes = 0;
+}
+
+unsigned long conwrites() { return writes; }
+
 long conwrite(std::string_view text) {
+  ++writes;
+  conflush();
   if (!sys::writeall(STDOUT_FILENO, text.data(), text.size())) return -1;
   return static_cast<long>(text.size());
 }

@@ -16,6 +16,17 @@ void stdbinary();
 // Returns the number of bytes written or -1; callers ignore it.
 long conwrite(std::string_view text);
 
+// Holds `text` back until the next conwrite (or the program's end), which
+// writes it first: for output that would not change what the screen shows,
+// such as a meter reading equal to the one on screen.
+void conwritelater(std::string_view text);
+
+// Writes what conwritelater holds back.
+void conflush();
+
+// How many times conwrite has written: tells whether anything came between.
+unsigned long conwrites();
+
 // Formats into the message buffer and writes it with conwrite.
 void conprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -55,6 +55,23 @@ TEST(Meter, ClampedAndSafeForAnyTotal) {
   EXPECT_EQ(out.take(), "\b\b\b\b100%\b\b\b\b100%\b\b\b\b100%\b\b\b\b  0%\b\b\b\b100%");
 }
 
+TEST(Meter, RepeatedReadingIsHeldBackButNeverLost) {
+  testkit::CaptureStdout out;
+  workstart();
+  workshow(1, 3);
+  workshow(1, 3);
+  workshow(1, 3);
+  std::string early = out.take();
+  conwrite("!");
+  workshow(1, 3);  // after other output it is written at once
+  std::string late = out.take();
+  workshow(1, 3);
+  conflush();
+  EXPECT_EQ(early, "Work done:    %\b\b\b\b 33%");
+  EXPECT_EQ(late, "\b\b\b\b 33%\b\b\b\b 33%!\b\b\b\b 33%");
+  EXPECT_EQ(out.take(), "\b\b\b\b 33%");
+}
+
 TEST(Console, MessagesAreWrittenAsFormatted) {
   testkit::CaptureStdout out;
   conprintf("%s%cwarn%s", crlf, bell, crlf);

@@ -1,6 +1,13 @@
 #include "lib/meter.h"
 
+#include <cstring>
+
 #include "lib/console.h"
+
+namespace {
+char shown[8] = {};            // the last reading written
+unsigned long shownafter = 0;  // conwrites() right after it
+}
 
 void workstart() { conwrite("Work done:    %"); }
 
@@ -20,7 +27,17 @@ void workshow(int64_t done, int64_t total) {
     text[at--] = static_cast<char>('0' + value % 10);
     value /= 10;
   } while (value > 0);
-  conwrite(std::string_view(text, 8));
+  // A reading equal to the one on screen changes nothing there: it is held
+  // back and written with the next output, so the bytes stay the same while
+  // a run that shows the meter per record makes no system call for each.
+  std::string_view reading(text, 8);
+  if (conwrites() == shownafter && reading == std::string_view(shown, 8)) {
+    conwritelater(reading);
+  } else {
+    conwrite(reading);
+    std::memcpy(shown, text, 8);
+    shownafter = conwrites();
+  }
 }
 
 int stoppoll() { return 0; }

@@ -14,12 +14,6 @@ void skipblanks(std::string_view& in) {
   in.remove_prefix(i);
 }
 
-// A scan reads a C string: a NUL ends it.
-std::string_view untilnul(std::string_view in) {
-  size_t nul = in.find('\0');
-  return nul == std::string_view::npos ? in : in.substr(0, nul);
-}
-
 inline bool isdigitc(char c) { return c >= '0' && c <= '9'; }
 
 // Length of the plain decimal real at the start of `s` (sign, digits, point,
@@ -49,7 +43,6 @@ size_t plainreal(std::string_view s) {
 
 template <typename Real>
 bool scanreal(std::string_view& in, Real& out, const char* format) {
-  in = untilnul(in);
   skipblanks(in);
   if (size_t length = plainreal(in)) {
     std::string_view token = in.substr(0, length);
@@ -76,16 +69,21 @@ bool scanreal(std::string_view& in, Real& out, const char* format) {
 
 }  // namespace
 
+// A scan reads a C string: a NUL ends it. No conversion takes a NUL as part
+// of its input (it is neither a blank, a digit nor part of a word), and the
+// C library reads only up to it.
 bool scanlong(std::string_view& in, int64_t& out) {
-  in = untilnul(in);
   skipblanks(in);
   size_t i = 0;
   bool negative = false;
   if (i < in.size() && (in[i] == '+' || in[i] == '-')) negative = in[i++] == '-';
   if (i >= in.size() || !isdigitc(in[i])) return false;
-  uint64_t magnitude = 0;
-  bool overflow = false;
   const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
+  uint64_t magnitude = 0;
+  // Eighteen digits cannot overflow; only longer numbers need the check.
+  size_t start = i;
+  for (; i < in.size() && isdigitc(in[i]) && i - start < 18; ++i) magnitude = magnitude * 10 + (in[i] - '0');
+  bool overflow = false;
   for (; i < in.size() && isdigitc(in[i]); ++i) {
     uint64_t digit = static_cast<uint64_t>(in[i] - '0');
     if (!overflow && magnitude <= (limit - digit) / 10) {
@@ -111,10 +109,9 @@ bool scandouble(std::string_view& in, double& out) { return scanreal(in, out, "%
 bool scanfloat(std::string_view& in, float& out) { return scanreal(in, out, "%f%n"); }
 
 bool scanword(std::string_view& in, std::string& out, size_t width) {
-  in = untilnul(in);
   skipblanks(in);
   size_t i = 0;
-  while (i < in.size() && i < width && !isblankc(in[i])) ++i;
+  while (i < in.size() && i < width && !isblankc(in[i]) && in[i] != '\0') ++i;
   if (i == 0) return false;
   out.assign(in.substr(0, i));
   in.remove_prefix(i);
