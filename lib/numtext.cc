@@ -33,17 +33,20 @@ constexpr char pairs[] =
     "8081828384858687888990919293949596979899";
 
 int digitcount(uint64_t value) {
-  int count = 1;
-  while (count < 20 && value >= tens[count]) ++count;
-  return count;
+  // From the bit length (log10 2 is about 1233 / 4096), then one comparison.
+  // (value | 1 moves no value across a power of ten, and makes 0 one digit.)
+  int bitlength = 64 - __builtin_clzll(value | 1);
+  int count = (bitlength * 1233) >> 12;
+  return count + (count < 20 && (value | 1) >= tens[count] ? 1 : 0);
 }
 
 char* putunsigned(char* out, uint64_t value) {
   int count = digitcount(value);
   char* p = out + count;
   while (value >= 100) {
-    unsigned pair = static_cast<unsigned>(value % 100) * 2;
-    value /= 100;
+    uint64_t quotient = value / 100;
+    unsigned pair = static_cast<unsigned>(value - quotient * 100) * 2;
+    value = quotient;
     *--p = pairs[pair + 1];
     *--p = pairs[pair];
   }
@@ -135,39 +138,6 @@ char* formatg(char* out, bool negative, const char* digits, int count, int expon
   return copy(out, digits + exponent + 1, count - exponent - 1);
 }
 
-constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10,
-                             1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
-
-// A value in [1e-4, 1e15) that is the double nearest to a decimal D of at
-// most 15 significant digits: such a decimal is exactly what "%.15g" prints.
-// (The value lies within half a unit in its last place of D, far below half
-// the spacing of 15-digit decimals, so rounding it to 15 digits gives D.)
-// D is found in one step: scaled so that its first digit is the 15th before
-// the point, the value rounds to D's digits as an integer N; and D exists
-// exactly when N / 10^k, correctly rounded, is the value again.
-char* putdecimal(char* out, double value) {
-  double magnitude = std::fabs(value);
-  if (!(magnitude >= 1e-4 && magnitude < 1e15)) return nullptr;
-  // The exponent of the first digit: from the binary exponent (log10 2 is
-  // about 78913 / 2^18) it is found, or one too small.
-  uint64_t bits;
-  std::memcpy(&bits, &magnitude, sizeof bits);
-  int exponent = ((static_cast<int>(bits >> 52) - 1023) * 78913) >> 18;
-  double next = exponent + 1 >= 0 ? powers[exponent + 1] : 1.0 / powers[-(exponent + 1)];
-  if (magnitude >= next) ++exponent;
-  int k = precision - 1 - exponent;  // 0 to 18
-  double scaled = magnitude * powers[k];
-  uint64_t n = static_cast<uint64_t>(scaled + 0.5);
-  if (static_cast<double>(n) / powers[k] != magnitude) return nullptr;
-  // Drop trailing zeros: formatg would, but fewer digits are cheaper.
-  while (k >= 8 && n % 100000000 == 0) n /= 100000000, k -= 8;
-  while (k >= 2 && n % 100 == 0) n /= 100, k -= 2;
-  if (k >= 1 && n % 10 == 0) n /= 10, --k;
-  char digits[24];
-  int count = static_cast<int>(putunsigned(digits, n) - digits);
-  return formatg(out, value < 0, digits, count, count - 1 - k);
-}
-
 // Digits of a 128-bit number below 10^38; returns their count.
 int digitsof(unsigned __int128 n, char* out) {
   constexpr uint64_t e19 = 10000000000000000000ull;
@@ -190,6 +160,58 @@ struct Fives {
   }
 };
 constexpr Fives fives;
+
+// "%.15g" of a normal value in [1e-18, 1e15) by exact integer arithmetic:
+// value = m * 2^e, so value * 10^k = m * 5^k * 2^(k+e), and with k chosen so
+// that this lies in [10^14, 10^15) its integer part is the first 15 digits,
+// rounded (half to even, as printf rounds) from the bits shifted out.
+// m * 5^k fits in 128 bits for k up to 32.
+char* putfifteen(char* out, double value) {
+  double magnitude = std::fabs(value);
+  if (!(magnitude >= 1e-18 && magnitude < 1e15)) return nullptr;
+  uint64_t bits;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  int biased = static_cast<int>(bits >> 52);
+  uint64_t mantissa = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+  int e = biased - 1075;
+  // The exponent of the first digit: from the binary exponent (log10 2 is
+  // about 78913 / 2^18) it is found, or one off; the digits tell which.
+  int exponent = ((biased - 1023) * 78913) >> 18;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    int k = precision - 1 - exponent;
+    if (k < 0 || k > 32) return nullptr;
+    unsigned __int128 product = static_cast<unsigned __int128>(mantissa) * fives.power[k];
+    int shift = -(k + e);  // always positive in this range
+    if (shift <= 0 || shift >= 128) return nullptr;
+    unsigned __int128 whole = product >> shift;
+    if (whole < tens[precision - 1]) {
+      --exponent;
+      continue;
+    }
+    if (whole >= tens[precision]) {
+      ++exponent;
+      continue;
+    }
+    uint64_t n = static_cast<uint64_t>(whole);
+    unsigned __int128 rest = product - (whole << shift);
+    unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+    if (rest > half || (rest == half && (n & 1) != 0)) ++n;
+    int first = exponent;
+    if (n == tens[precision]) {
+      n = tens[precision - 1];
+      ++first;
+    }
+    // Trailing zeros go: fewer digits to write.
+    int count = precision;
+    while (n % 100000000 == 0) n /= 100000000, count -= 8;
+    while (n % 100 == 0) n /= 100, count -= 2;
+    if (n % 10 == 0) n /= 10, --count;
+    char digits[24];
+    putunsigned(digits, n);
+    return formatg(out, value < 0, digits, count, first);
+  }
+  return nullptr;
+}
 
 // A value whose binary mantissa has at most 24 bits (every single widened to
 // double) and whose exponent is moderate has an exact decimal expansion of at
@@ -276,7 +298,7 @@ char* putreal(char* out, double value) {
   if (std::isnan(value)) return put(std::signbit(value) ? "-nan" : "nan");
   if (std::isinf(value)) return put(value < 0 ? "-inf" : "inf");
   if (value == 0) return put(std::signbit(value) ? "-0" : "0");
-  if (char* end = putdecimal(out, value)) return end;
+  if (char* end = putfifteen(out, value)) return end;
   if (char* end = putexact(out, value)) return end;
   // Within the decimal range a value of at most 15 digits was found above;
   // outside it the shortest form may still be short enough.

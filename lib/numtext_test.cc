@@ -75,8 +75,30 @@ TEST(AppendReal, EverySingleOfManyBinades) {
   }
 }
 
+TEST(AppendReal, ShortBinaryFractionsAndTheirTies) {
+  // k / 2^j has an exact decimal expansion; many end in a 5 just past the
+  // fifteenth digit, a tie that printf breaks to even.
+  for (int j = 0; j <= 80; ++j) {
+    for (int k = 1; k < 4000; k += 2) {
+      double value = std::ldexp(static_cast<double>(k), -j);
+      ASSERT_EQ(ours(value), printed(value)) << std::hexfloat << value;
+      ASSERT_EQ(ours(value * 1e7), printed(value * 1e7)) << std::hexfloat << value * 1e7;
+    }
+  }
+}
+
 TEST(AppendInt, Forms) {
+  // Every count of digits, and the powers of ten around each.
+  for (uint64_t power = 1; power <= 1000000000000000000ull; power *= 10) {
+    for (int64_t value : {int64_t(power) - 1, int64_t(power), int64_t(power) + 1, -int64_t(power)}) {
+      std::string got;
+      appendint(got, value);
+      ASSERT_EQ(got, std::to_string(value));
+    }
+  }
   std::string out;
+  appendint(out, 0);
+  out += '|';
   appendint(out, -32768);
   out += '|';
   appendint2(out, 5);
@@ -84,7 +106,7 @@ TEST(AppendInt, Forms) {
   appendint2(out, 15);
   out += '|';
   appendint(out, INT64_MIN);
-  EXPECT_EQ(out, "-32768| 5|15|-9223372036854775808");
+  EXPECT_EQ(out, "0|-32768| 5|15|-9223372036854775808");
 }
 
 }  // namespace
