@@ -1,6 +1,8 @@
 #include "lib/textreader.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -108,6 +110,13 @@ int textline(int handle, std::string& line, int max) {
     int start = slot.pos;
     int stop = std::min(slot.fill, slot.pos + (max - count));
     int at = start;
+    // Eight bytes at a time while none of them is a control byte.
+    while (at + 8 <= stop) {
+      uint64_t word;
+      std::memcpy(&word, b + at, sizeof word);
+      if (((word - 0x2020202020202020ull) & ~word & 0x8080808080808080ull) != 0) break;
+      at += 8;
+    }
     while (at < stop && static_cast<unsigned char>(b[at]) >= 32) ++at;
     if (at > start) {
       line.append(b + start, static_cast<size_t>(at - start));
