@@ -21,26 +21,12 @@ int64_t progressTotal = 0;
 
 int drawingToText() {
   using namespace draw2d;
-  uint8_t record[recordsize];
+  uint8_t record[recordsize] = {};
   uint8_t previous[recordsize] = {};
-  int version = 0;
 
   long got = readrecord(drawingHandle, record, recordsize, 0, false);
-  errorFlag = ioresult(got) ? 0 : 1;
-  if (errorFlag) {
-    conprintf("%sERROR: Could not read file%s", crlf, crlf);
-  } else if (statusof(record) != SAV0DATA) {
-    errorFlag = overrideBadFirst ? 0 : 1;
-    conprintf("%sERROR, BAD first Record, STATUS:%d%s", crlf, statusof(record), crlf);
-    conprintf("Should be: %d%s", 1, crlf);
-  } else {
-    version = load<int16_t>(record, 2);
-    if (!errorFlag && (version < 52 || version > 54)) {
-      conprintf("%sWarning, BAD Version Number:%d", crlf, version);
-      conprintf("%s  Version should be : %d%s", crlf, currentversion, crlf);
-      conprintf("Will attempt to complete translation%s", crlf);
-    }
-  }
+  errorFlag = 0;
+  int version = checkfirstrecord(got, statusof(record), SAV0DATA, load<int16_t>(record, 2), 52);
 
   int64_t number = 0;
   if (!errorFlag) {
@@ -64,9 +50,7 @@ int drawingToText() {
       int64_t total = writesettings(record, number, version);
       if (total >= 0) progressTotal = total;
     } else {
-      conprintf("%s%cUnknown status: %d   rec num: %lld%s", crlf, bell, status, static_cast<long long>(number),
-                crlf);
-      workstart();
+      unknownstatus(status, number);
     }
     int64_t old = number++;
     if (old % 10 == 0) workshow(number, progressTotal);

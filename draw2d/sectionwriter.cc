@@ -101,9 +101,7 @@ void writepicture(const uint8_t* record, int64_t number, uint8_t* previous, bool
   const PictureClass* kind = pictureclass(classof(record));
   if (kind == nullptr) {
     section.flush();
-    conprintf("%s%cUnknown status: %d   rec num: %lld%s", crlf, bell, statusof(record),
-              static_cast<long long>(number), crlf);
-    workstart();
+    unknownstatus(statusof(record), number);
     return;
   }
   section.add("CL:");

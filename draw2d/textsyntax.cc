@@ -56,6 +56,31 @@ void unknownline(std::string_view section, const TextReader& reader) {
   workstart();
 }
 
+int checkfirstrecord(long got, int status, int wanted, int version, int lowest) {
+  if (!ioresult(got)) {
+    errorFlag = 1;
+    conprintf("%sERROR: Could not read file%s", crlf, crlf);
+    return 0;
+  }
+  if (status != wanted) {
+    errorFlag = overrideBadFirst ? 0 : 1;
+    conprintf("%sERROR, BAD first Record, STATUS:%d%s", crlf, status, crlf);
+    conprintf("Should be: %d%s", wanted, crlf);
+    return 0;
+  }
+  if (!errorFlag && (version < lowest || version > 54)) {
+    conprintf("%sWarning, BAD Version Number:%d", crlf, version);
+    conprintf("%s  Version should be : %d%s", crlf, 54, crlf);
+    conprintf("Will attempt to complete translation%s", crlf);
+  }
+  return version;
+}
+
+void unknownstatus(int status, int64_t number) {
+  conprintf("%s%cUnknown status: %d   rec num: %lld%s", crlf, bell, status, static_cast<long long>(number), crlf);
+  workstart();
+}
+
 void badfirstlabel(std::string_view label, const char* hint) {
   conprintf("%sinvalid file, bad first label: '%.*s'%s", crlf, static_cast<int>(label.size()), label.data(), crlf);
   conwrite(hint);

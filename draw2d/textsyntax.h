@@ -44,5 +44,16 @@ struct TextReader {
 // naming the section ("ST:S1", "CL:LN"), then a fresh meter header.
 void unknownline(std::string_view section, const TextReader& reader);
 
+// The translations to text: checks record 0 of the binary file, just read
+// with result `got`. A failed read, or a record 0 whose status is not
+// `wanted` (unless /o), sets errorFlag; a version outside `lowest`..54 is
+// warned about. Returns the file's version, 0 when record 0 is not of
+// `wanted`.
+int checkfirstrecord(long got, int status, int wanted, int version, int lowest);
+
+// "Unknown status" for a record of no known kind (or class), then a fresh
+// meter header.
+void unknownstatus(int status, int64_t number);
+
 // "invalid file, bad first label" with the reader's hint.
 void badfirstlabel(std::string_view label, const char* hint);

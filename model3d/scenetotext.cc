@@ -52,28 +52,11 @@ void writesection(const Kind& kind, const uint8_t* record, int64_t number, int v
 }  // namespace
 
 int sceneToText() {
-  uint8_t record[recordsize];
+  uint8_t record[recordsize] = {};
   errorFlag = 0;
-  // No version is known unless record 0 is a HEADER; 0 counts as not 54.
-  int version = 0;
-
   int64_t total = filelength(drawingHandle, recordsize);
   long got = readrecord(drawingHandle, record, recordsize, 0, false);
-  if (!ioresult(got)) {
-    errorFlag = 1;
-    conprintf("%sERROR: Could not read file%s", crlf, crlf);
-  } else if (statusof(record) != HEADER) {
-    errorFlag = overrideBadFirst ? 0 : 1;
-    conprintf("%sERROR, BAD first Record, STATUS:%d%s", crlf, statusof(record), crlf);
-    conprintf("Should be: %d%s", HEADER, crlf);
-  } else {
-    version = load<int16_t>(record, 2);
-    if (version != 53 && version != currentversion) {
-      conprintf("%sWarning, BAD Version Number:%d", crlf, version);
-      conprintf("%s  Version should be : %d%s", crlf, currentversion, crlf);
-      conprintf("Will attempt to complete translation%s", crlf);
-    }
-  }
+  int version = checkfirstrecord(got, statusof(record), HEADER, load<int16_t>(record, 2), 53);
 
   int64_t number = 0;
   if (!errorFlag) {
@@ -87,9 +70,7 @@ int sceneToText() {
     if (const Kind* kind = kindof(status)) {
       writesection(*kind, record, number, version);
     } else if (status != NULDATA) {
-      conprintf("%s%cUnknown status: %d   rec num: %lld%s", crlf, bell, status, static_cast<long long>(number),
-                crlf);
-      workstart();
+      unknownstatus(status, number);
     }
     int64_t old = number++;
     if (old % 10 == 0) workshow(number, total);
