@@ -8,20 +8,11 @@
 #include "draw2d/layout2d.h"
 #include "lib/bits.h"
 #include "lib/bytes.h"
+#include "lib/random.h"
 
 namespace draw2d {
 
 namespace {
-
-uint64_t next(uint64_t& state) {
-  // splitmix64: small, fast and good enough for test data.
-  uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
-
-uint64_t below(uint64_t& state, uint64_t n) { return next(state) % n; }
 
 // A real of at most 15 significant digits, within the clamp.
 double canonicalreal(uint64_t& state, bool turn) {
@@ -50,11 +41,11 @@ void fill(uint64_t& state, uint8_t* record, fields::Table lines) {
   for (const fields::Line& line : lines) {
     for (const fields::Value& v : line.all()) {
       switch (v.type) {
-        case Type::byte: record[v.offset] = static_cast<uint8_t>(next(state)); break;
+        case Type::byte: record[v.offset] = static_cast<uint8_t>(nextrandom(state)); break;
         case Type::word:
-        case Type::uword: store<uint16_t>(record, v.offset, static_cast<uint16_t>(next(state))); break;
-        case Type::long32: store<uint32_t>(record, v.offset, static_cast<uint32_t>(next(state))); break;
-        case Type::bits: setbits(record, v.offset, v.a, v.b, static_cast<unsigned>(next(state))); break;
+        case Type::uword: store<uint16_t>(record, v.offset, static_cast<uint16_t>(nextrandom(state))); break;
+        case Type::long32: store<uint32_t>(record, v.offset, static_cast<uint32_t>(nextrandom(state))); break;
+        case Type::bits: setbits(record, v.offset, v.a, v.b, static_cast<unsigned>(nextrandom(state))); break;
         case Type::single:
           store<float>(record, v.offset, static_cast<float>(canonicalreal(state, false)));
           break;

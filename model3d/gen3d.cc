@@ -6,6 +6,7 @@
 
 #include "draw2d/fieldtext.h"
 #include "lib/bits.h"
+#include "lib/random.h"
 #include "model3d/layout3d.h"
 
 namespace model3d {
@@ -14,16 +15,6 @@ namespace {
 
 using fields::Type;
 using fields::Value;
-
-// splitmix64: small, fast, and the same on every platform.
-uint64_t nextrandom(uint64_t& state) {
-  uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
-
-uint64_t below(uint64_t& state, uint64_t n) { return nextrandom(state) % n; }
 
 // The double nearest a decimal of 1 to 15 significant digits, 10^low to
 // 10^high in magnitude, either sign; now and then a round number or 0.
