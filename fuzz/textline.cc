@@ -1,0 +1,102 @@
+// The buffered text reader on any bytes, against a byte-at-a-time model of
+// its line rule: textline(max) takes bytes until a CR, LF or Ctrl-Z or until
+// it holds max visible characters, keeps the bytes of 32 and above, leaves a
+// Ctrl-Z in front of the reader, takes the LF of a CR LF pair, and returns
+// the count, or -1 when it found nothing and no line end. The first two
+// bytes of the input are the two limits that the calls alternate (the
+// translators' 3 and 80 or 255, or anything); the rest is the file. The
+// same file is then read through TextReader, labels and value texts, whose
+// label after a full value text skips that text's own line end. textpos
+// must follow the file position throughout.
+#include <string>
+
+#include "draw2d/textsyntax.h"
+#include "front/switches.h"
+#include "fuzz/fuzzkit.h"
+#include "lib/file.h"
+#include "lib/textreader.h"
+
+using namespace fuzzkit;
+
+namespace {
+
+constexpr char cr = 13, lf = 10, ctrlz = 26;
+
+struct Model {
+  std::string_view bytes;
+  size_t pos = 0;
+
+  int textline(std::string& line, int max) {
+    line.clear();
+    int count = 0;
+    char last = 0;
+    while (last != lf && last != cr && last != ctrlz && count < max && pos < bytes.size()) {
+      last = bytes[pos++];
+      if (static_cast<unsigned char>(last) >= 32) {
+        line.push_back(last);
+        ++count;
+      }
+    }
+    if (last == ctrlz) --pos;
+    if (last == cr) {
+      if (pos < bytes.size() && bytes[pos] == lf) ++pos;
+      last = lf;
+    }
+    return count > 0 || last == lf ? count : -1;
+  }
+};
+
+// Limits of 0 to 255 from a byte; the translators' own pair is likeliest.
+int limit(uint8_t byte) { return byte >= 250 ? (byte == 250 ? 3 : byte == 251 ? 80 : 255) : byte; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  quietconsole();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string path = scratch("text");
+  if (size < 2) return 0;
+  const int limits[2] = {limit(data[0]), limit(data[1])};
+  std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
+  writefile(path, bytes);
+
+  int handle = fileopen(path, 0);
+  FUZZ_CHECK(handle > 2);
+  textopen(handle);
+  Model model{bytes};
+  std::string line, expected;
+  // Every call consumes a byte or ends the text, so the calls are bounded.
+  for (size_t call = 0; call < 2 * bytes.size() + 4; ++call) {
+    int max = limits[call % 2];
+    int got = textline(handle, line, max);
+    int want = model.textline(expected, max);
+    FUZZ_CHECK(got == want);
+    FUZZ_CHECK(line == expected);
+    FUZZ_CHECK(textpos(handle) == filepos(handle, 1));
+    if (got == -1 && (model.pos == bytes.size() || bytes[model.pos] == ctrlz)) break;
+  }
+
+  // The labels and value texts of the translators' reader.
+  textHandle = handle;
+  textopen(handle);
+  model = Model{bytes};
+  TextReader reader;
+  reader.valuemax = limits[1];
+  bool full = false;
+  for (size_t call = 0; call < bytes.size() + 2; ++call) {
+    bool more = reader.readlabel();
+    int count = model.textline(expected, 3);
+    if (full && count == 0) count = model.textline(expected, 3);
+    FUZZ_CHECK(more == (count != -1) && reader.label == expected);
+    if (!more) break;
+    reader.readvalue();
+    full = model.textline(expected, reader.valuemax) == reader.valuemax;
+    FUZZ_CHECK(reader.value == expected);
+  }
+  textHandle = notopen;
+  fileclose(handle);
+  return 0;
+}
