@@ -1,5 +1,7 @@
 #include "lib/lineio.h"
 
+#include <cstring>
+
 #include "lib/file.h"
 
 int lineread(int handle, std::string& line, int max, int keepall) {
@@ -28,6 +30,15 @@ int lineread(int handle, std::string& line, int max, int keepall) {
 }
 
 long linewrite(int handle, std::string_view text) {
+  // A short line goes out with its CR LF in one piece.
+  char line[256];
+  if (text.size() + 2 <= sizeof line) {
+    std::memcpy(line, text.data(), text.size());
+    line[text.size()] = '\r';
+    line[text.size() + 1] = '\n';
+    long size = static_cast<long>(text.size()) + 2;
+    return filewrite(handle, line, size) == -1 ? -1 : size;
+  }
   if (!text.empty() && filewrite(handle, text.data(), static_cast<long>(text.size())) == -1) return -1;
   if (filewrite(handle, "\r\n", 2) == -1) return -1;
   return static_cast<long>(text.size()) + 2;

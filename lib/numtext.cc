@@ -40,22 +40,40 @@ int digitcount(uint64_t value) {
   return count + (count < 20 && (value | 1) >= tens[count] ? 1 : 0);
 }
 
+// The two digits of n (below 100) at out.
+inline void puttwo(char* out, unsigned n) { std::memcpy(out, pairs + 2 * n, 2); }
+
+// Exactly eight digits of n (below 10^8), leading zeros included, in 32-bit
+// arithmetic.
+inline void puteight(char* out, uint32_t n) {
+  uint32_t high = n / 10000, low = n % 10000;
+  puttwo(out, high / 100);
+  puttwo(out + 2, high % 100);
+  puttwo(out + 4, low / 100);
+  puttwo(out + 6, low % 100);
+}
+
 char* putunsigned(char* out, uint64_t value) {
   int count = digitcount(value);
   char* p = out + count;
-  while (value >= 100) {
-    uint64_t quotient = value / 100;
-    unsigned pair = static_cast<unsigned>(value - quotient * 100) * 2;
+  // Eight digits at a time from the right while more than eight are left.
+  while (value >= 100000000) {
+    uint64_t quotient = value / 100000000;
+    p -= 8;
+    puteight(p, static_cast<uint32_t>(value - quotient * 100000000));
     value = quotient;
-    *--p = pairs[pair + 1];
-    *--p = pairs[pair];
   }
-  if (value >= 10) {
-    unsigned pair = static_cast<unsigned>(value) * 2;
-    *--p = pairs[pair + 1];
-    *--p = pairs[pair];
+  uint32_t rest = static_cast<uint32_t>(value);
+  while (rest >= 100) {
+    uint32_t quotient = rest / 100;
+    p -= 2;
+    puttwo(p, rest - quotient * 100);
+    rest = quotient;
+  }
+  if (rest >= 10) {
+    puttwo(p - 2, rest);
   } else {
-    *--p = static_cast<char>('0' + value);
+    p[-1] = static_cast<char>('0' + rest);
   }
   return out + count;
 }
