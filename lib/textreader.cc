@@ -95,8 +95,43 @@ int64_t textpos(int handle) { return slotof(handle).loaded; }
 
 int textgetc(int handle, char& ch) { return getbyte(handle, slotof(handle), ch); }
 
+// Scans the visible run of b[at..stop): eight bytes at a time while none of
+// them is a control byte, then byte by byte. Returns where the run ends.
+inline int visiblerun(const char* b, int at, int stop) {
+  while (at + 8 <= stop) {
+    uint64_t word;
+    std::memcpy(&word, b + at, sizeof word);
+    if (((word - 0x2020202020202020ull) & ~word & 0x8080808080808080ull) != 0) break;
+    at += 8;
+  }
+  while (at < stop && static_cast<unsigned char>(b[at]) >= 32) ++at;
+  return at;
+}
+
 int textline(int handle, std::string& line, int max) {
   Slot& slot = slotof(handle);
+  // The common case, a whole line (or its first max characters) lying in
+  // the buffer and ended by CR LF or LF, in one step; the rules below give
+  // the same result for it.
+  if (slot.pos < slot.fill && max > 0) {
+    const char* b = slot.buffer.get();
+    int stop = std::min(slot.fill, slot.pos + max);
+    int at = visiblerun(b, slot.pos, stop);
+    int count = at - slot.pos;
+    int after = -1;  // where the next line begins
+    if (count == max) {
+      after = at;
+    } else if (at < slot.fill && b[at] == '\n') {
+      after = at + 1;
+    } else if (at + 1 < slot.fill && b[at] == '\r' && b[at + 1] == '\n') {
+      after = at + 2;
+    }
+    if (after >= 0) {
+      line.assign(b + slot.pos, static_cast<size_t>(count));
+      slot.pos = after;
+      return count;
+    }
+  }
   line.clear();
   int count = 0;
   char last = 0;
@@ -109,15 +144,7 @@ int textline(int handle, std::string& line, int max) {
     const char* b = slot.buffer.get();
     int start = slot.pos;
     int stop = std::min(slot.fill, slot.pos + (max - count));
-    int at = start;
-    // Eight bytes at a time while none of them is a control byte.
-    while (at + 8 <= stop) {
-      uint64_t word;
-      std::memcpy(&word, b + at, sizeof word);
-      if (((word - 0x2020202020202020ull) & ~word & 0x8080808080808080ull) != 0) break;
-      at += 8;
-    }
-    while (at < stop && static_cast<unsigned char>(b[at]) >= 32) ++at;
+    int at = visiblerun(b, start, stop);
     if (at > start) {
       line.append(b + start, static_cast<size_t>(at - start));
       count += at - start;
