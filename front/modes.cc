@@ -7,7 +7,6 @@
 #include "shade/shadetext.h"
 #include "shade/shadetodrawing.h"
 
-
 namespace {
 
 const Mode modes[] = {

@@ -5,7 +5,7 @@
 #include "front/switches.h"
 
 struct Mode {
-  Translator translator;  // null while a mode is not built
+  Translator translator;
   const char* inext;
   int* inslot;
   const char* outext;

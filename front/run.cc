@@ -96,10 +96,6 @@ void translateone(Job& job) {
   *mode.outslot = createoutput(job);
   if (!ioresult(*mode.outslot)) abortrun(job, true);
 
-  if (mode.translator == nullptr) {
-    conprintf("%s%cThis translation is not available yet%s", crlf, bell, crlf);
-    abortrun(job, true);
-  }
   if (!mode.translator()) abortrun(job, true);
   // A read that failed was taken for the end of the input: the output is
   // incomplete, and the run fails as after any failed file operation.

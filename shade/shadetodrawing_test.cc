@@ -211,9 +211,6 @@ TEST(ShadeToDrawing, DrawingTranslatesToTextAndBack) {
   auto made = testkit::run(TARVO_EXE, {"plan", "/x"}, dir.path());
   ASSERT_EQ(made.status, 0) << visible(made.out);
   auto text = testkit::run(TARVO_EXE, {"plan", "/t"}, dir.path());
-  if (text.out.find("This translation is not available yet") != std::string::npos) {
-    GTEST_SKIP() << "the 2D translators are not built yet";
-  }
   ASSERT_EQ(text.status, 0) << visible(text.out);
   auto back = testkit::run(TARVO_EXE, {"plan.twg", "again.2d", "/d"}, dir.path());
   ASSERT_EQ(back.status, 0) << visible(back.out);

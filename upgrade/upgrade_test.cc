@@ -309,9 +309,6 @@ TEST(Upgrade, ConvertedFileReadsAsVersion54) {
   auto up = testkit::run(UPGRADE_EXE, {"a.2d"}, dir.path());
   ASSERT_EQ(up.status, 0) << visible(up.out);
   auto t = testkit::run(TARVO_EXE, {"a.2d", "/t"}, dir.path());
-  if (t.out.find("This translation is not available yet") != std::string::npos) {
-    GTEST_SKIP() << "tarvo cannot translate a 2D drawing to text yet";
-  }
   ASSERT_EQ(t.status, 0) << visible(t.out);
   EXPECT_EQ(t.out.find("BAD Version"), std::string::npos) << visible(t.out);
   const std::string text = dir.read("a.twg");
