@@ -125,11 +125,12 @@ TEST(Faults, OutputDirectoryReadOnlyOrMissing) {
     chmod(dir.at(mode.input).c_str(), 0644);
     chmod(dir.at("ro").c_str(), 0555);
     int user = geteuid() == 0 ? 65534 : -1;
+    std::string program = user >= 0 ? testkit::copyprogram(dir, TARVO_EXE) : std::string(TARVO_EXE);
     for (auto [outdir, report] : {std::pair{"ro/", "\n13: Permission denied\n"},
                                   std::pair{"none/", "\n2: No such file or directory\n"}}) {
       std::vector<std::string> args = mode.args;
       args.insert(args.begin() + 1, std::string(outdir) + "plan");
-      auto got = run(TARVO_EXE, args, dir.path(), {}, 60, user);
+      auto got = run(program, args, dir.path(), {}, 60, user);
       std::string out = std::string(outdir) + "plan" + mode.outext;
       EXPECT_EQ(got.status, 255) << mode.name << " " << outdir;
       EXPECT_NE(got.out.find(std::string(report) + "\r\n\aProgram aborted\r\nremoving " + out), std::string::npos)

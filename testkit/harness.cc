@@ -68,6 +68,14 @@ std::vector<std::string> TempDir::list(const std::string& sub) const {
   return names;
 }
 
+std::string copyprogram(const TempDir& dir, const std::string& program) {
+  std::string copy = dir.at(fs::path(program).filename().string() + "-copy");
+  fs::copy_file(program, copy, fs::copy_options::overwrite_existing);
+  fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  return copy;
+}
+
 namespace {
 
 std::string drain(int fd) {

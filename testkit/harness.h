@@ -29,6 +29,10 @@ class TempDir {
   std::string path_;
 };
 
+// A copy of `program` in `dir`, for running it as another user: the build
+// tree may lie where that user cannot reach.
+std::string copyprogram(const TempDir& dir, const std::string& program);
+
 struct Run {
   std::string out;  // standard output, byte for byte
   std::string err;  // standard error

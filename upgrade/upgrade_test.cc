@@ -265,7 +265,8 @@ TEST(Upgrade, ReadOnlyFileCannotBeOpened) {
   // Modes bind only a user who is not root: run as nobody then.
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
   int user = ::geteuid() == 0 ? 65534 : -1;
-  auto got = testkit::run(UPGRADE_EXE, {"a.2d"}, dir.path(), {}, 60, user);
+  std::string program = user >= 0 ? testkit::copyprogram(dir, UPGRADE_EXE) : std::string(UPGRADE_EXE);
+  auto got = testkit::run(program, {"a.2d"}, dir.path(), {}, 60, user);
   EXPECT_EQ(visible(got.out), visible(banner + cannotopen("a.2d")));
   EXPECT_EQ(got.status, 0);
   EXPECT_TRUE(dir.read("a.2d") == old);
