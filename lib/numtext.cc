@@ -81,6 +81,10 @@ char* putunsigned(char* out, uint64_t value) {
 }  // namespace
 
 char* putint(char* out, int64_t value) {
+  if (value >= 0 && value < 10) {  // most switches and small counts
+    *out = static_cast<char>('0' + value);
+    return out + 1;
+  }
   if (value < 0) {
     *out++ = '-';
     return putunsigned(out, 0 - static_cast<uint64_t>(value));
