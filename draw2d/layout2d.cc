@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "draw2d/fieldtext.h"
 #include "lib/bytes.h"
 
 namespace draw2d {
@@ -285,6 +286,13 @@ constexpr PictureClass classes[] = {
 const Kind* settingskind(int status) {
   if (status < SAV0DATA || status > SYMDATA) return nullptr;
   return &kinds[status - SAV0DATA];
+}
+
+uint16_t recordtotal(const uint8_t* record) {
+  const Line& counts = keyed(sav0, "TT");
+  uint16_t sum = 0;
+  for (int i = 0; i < 4; ++i) sum = static_cast<uint16_t>(sum + load<uint16_t>(record, counts.values[i].offset));
+  return sum;
 }
 
 Table pictureattributes() { return attributes; }

@@ -34,6 +34,10 @@ struct Kind {
 // any other status.
 const Kind* settingskind(int status);
 
+// The progress total that an S0 record gives: its first four counts, the
+// records of the file, added in 16 bits.
+uint16_t recordtotal(const uint8_t* record);
+
 // The picture object's attribute lines and its common fields.
 fields::Table pictureattributes();
 inline constexpr uint8_t classword = 78;  // CLASS in bits 3..0

@@ -29,11 +29,7 @@ void checkversion(uint8_t* record, const fields::Line& line) {
   store<int16_t>(record, line.values[0].offset, currentversion);
 }
 
-void settotal(const uint8_t* record, const fields::Line& line) {
-  uint16_t sum = 0;
-  for (int i = 0; i < 4; ++i) sum = static_cast<uint16_t>(sum + load<uint16_t>(record, line.values[i].offset));
-  progresstotal() = sum;
-}
+void settotal(const uint8_t* record) { progresstotal() = recordtotal(record); }
 
 void endlabel(TextReader& reader) {
   if (reader.label != "ST:") reader.label = "EOF";
@@ -81,7 +77,7 @@ void savinfo(TextReader& reader, int status) {
       } else {
         fields::applyline(*line, reader.value, record);
         if (line->hook == fields::Hook::version) checkversion(record, *line);
-        if (line->hook == fields::Hook::total) settotal(record, *line);
+        if (line->hook == fields::Hook::total) settotal(record);
       }
     }
     if (stoppoll()) errorFlag = 1;

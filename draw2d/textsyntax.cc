@@ -1,9 +1,13 @@
 #include "draw2d/textsyntax.h"
 
+#include <cstring>
+
+#include "draw2d/fieldtext.h"
 #include "front/switches.h"
 #include "lib/console.h"
 #include "lib/file.h"
 #include "lib/ioresult.h"
+#include "lib/lineio.h"
 #include "lib/meter.h"
 #include "lib/numtext.h"
 #include "lib/textreader.h"
@@ -12,23 +16,35 @@ int keyline(std::string_view label) { return label != "ST:" && label != "EOF" ? 
 
 void writetextline(std::string_view text) {
   if (errorFlag) return;
-  if (!text.empty() && !ioresult(filewrite(textHandle, text.data(), static_cast<long>(text.size())))) {
-    errorFlag = 1;
-    return;
-  }
-  if (!ioresult(filewrite(textHandle, "\r\n", 2))) errorFlag = 1;
-}
-
-void writetextline(std::string& text) {
-  if (errorFlag) return;
-  text += "\r\n";
-  if (!ioresult(filewrite(textHandle, text.data(), static_cast<long>(text.size())))) errorFlag = 1;
-  text.resize(text.size() - 2);
+  if (!ioresult(linewrite(textHandle, text))) errorFlag = 1;
 }
 
 void writetextblock(std::string_view lines) {
   if (errorFlag || lines.empty()) return;
   if (!ioresult(filewrite(textHandle, lines.data(), static_cast<long>(lines.size())))) errorFlag = 1;
+}
+
+void TextSection::flush() {
+  writetextblock(std::string_view(data_, used_));
+  used_ = 0;
+}
+
+void TextSection::begin(std::string_view kind, int64_t number) {
+  used_ = 0;
+  put("ST:");
+  put(kind);
+  put("   {");
+  used_ = static_cast<size_t>(putint(data_ + used_, number) - data_);
+  put("}\r\n");
+}
+
+void TextSection::end(const char* name, int64_t number) {
+  flush();
+  if (errorFlag) {
+    conprintf("%sERROR in %s record number: %lld%s", crlf, name, static_cast<long long>(number), crlf);
+  } else {
+    errorFlag = stoppoll();
+  }
 }
 
 std::string startline(std::string_view kind, int64_t number) {

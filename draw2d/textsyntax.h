@@ -4,8 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+
+#include "draw2d/fieldtable.h"
+#include "draw2d/fieldtext.h"
 
 // 1 if the label is neither "ST:" nor "EOF" (a key line or some other line).
 int keyline(std::string_view label);
@@ -13,12 +17,47 @@ int keyline(std::string_view label);
 // Writes `text` and CR LF to the text file (textHandle) unless errorFlag is
 // set; a failed write is reported through ioresult and sets errorFlag.
 void writetextline(std::string_view text);
-// The same for a line held in a string, written with its CR LF in one piece.
-void writetextline(std::string& text);
-
 // Writes several lines at once, each already ended by CR LF, as the line
 // writer would write them one by one (a section of a record, for speed).
 void writetextblock(std::string_view lines);
+
+// The section of one record being written by a translation to text: its
+// start line and key lines are collected and go to the file in one piece
+// (or in a few, for a section longer than the buffer).
+class TextSection {
+ public:
+  // Starts the section with "ST:<kind>   {<number>}".
+  void begin(std::string_view kind, int64_t number);
+  // Adds the key line of `line` for `record`.
+  void addline(const fields::Line& line, const uint8_t* record, int version) {
+    room();
+    used_ = static_cast<size_t>(fields::putline(data_ + used_, line, record, version) - data_);
+    put("\r\n");
+  }
+  // Adds a line of fixed text.
+  void addtext(std::string_view text) {
+    put(text);
+    put("\r\n");
+  }
+  // Writes what is collected.
+  void flush();
+  // Writes the section, then reports a failed write for record `number` of
+  // the kind `name` ("ERROR in ... record number"), or asks the stop poll.
+  void end(const char* name, int64_t number);
+
+ private:
+  void room() {
+    if (used_ + fields::maxline + 2 > sizeof data_) flush();
+  }
+  void put(std::string_view text) {
+    room();
+    std::memcpy(data_ + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+
+  char data_[16384];
+  size_t used_ = 0;
+};
 
 // The start line "ST:<kind>   {<number>}".
 std::string startline(std::string_view kind, int64_t number);

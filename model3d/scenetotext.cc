@@ -19,34 +19,14 @@ namespace {
 
 using namespace model3d;
 
-// The longest section: its start line and its key lines, each with CR LF.
-constexpr size_t sectionroom = 64 + mostlines * (fields::maxline + 2);
+TextSection section;
 
-// Writes the start line and the key lines of `kind` for `record`, all in one
-// piece. A failed write is reported with the kind's name and the record
-// number.
+// Writes the start line and the key lines of `kind` for `record`; a failed
+// write is reported with the kind's name and the record number.
 void writesection(const Kind& kind, const uint8_t* record, int64_t number, int version) {
-  static char text[sectionroom];
-  char* at = text;
-  auto add = [&at](std::string_view part) {
-    std::memcpy(at, part.data(), part.size());
-    at += part.size();
-  };
-  add("ST:");
-  add(kind.section);
-  add("   {");
-  at = putint(at, number);
-  add("}\r\n");
-  for (const fields::Line& key : kind.lines) {
-    at = fields::putline(at, key, record, version);
-    add("\r\n");
-  }
-  writetextblock(std::string_view(text, static_cast<size_t>(at - text)));
-  if (errorFlag) {
-    conprintf("%sERROR in %s record number: %lld%s", crlf, kind.name, static_cast<long long>(number), crlf);
-  } else {
-    errorFlag = stoppoll();
-  }
+  section.begin(kind.section, number);
+  for (const fields::Line& key : kind.lines) section.addline(key, record, version);
+  section.end(kind.name, number);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "front/switches.h"
 #include "lib/file.h"
 #include "lib/ioresult.h"
-#include "lib/lineio.h"
 #include "lib/meter.h"
 #include "lib/textreader.h"
 #include "shade/shadelayout.h"
@@ -22,16 +21,10 @@ using shade::lines;
 // its own.
 constexpr int valuemax = 255;
 
-// Writes one line of the text unless an error has stopped the translation.
-void emit(std::string_view text) {
-  if (errorFlag) return;
-  if (!ioresult(linewrite(textHandle, text))) errorFlag = 1;
-}
-
 // Writes the key line of `kind` for `record`.
 void putrecord(shade::Record kind, const uint8_t* record) {
   char line[fields::maxline];
-  emit(std::string_view(line, static_cast<size_t>(fields::putline(line, lines[kind], record, 0) - line)));
+  writetextline(std::string_view(line, static_cast<size_t>(fields::putline(line, lines[kind], record, 0) - line)));
 }
 
 }  // namespace
@@ -45,7 +38,7 @@ int shadeToText() {
   // An empty file leaves the header zero; the first polygon then finds the
   // end of the file.
   in.next(record, false);
-  emit("ST:SHD");
+  writetextline("ST:SHD");
   putrecord(shade::headerrecord, record);
   if (!errorFlag) workstart();
 
@@ -71,7 +64,7 @@ int shadeToText() {
     }
     workshow(in.position(), total);
   }
-  emit("EOF");
+  writetextline("EOF");
   if (!errorFlag) workshow(total, total);
   return errorFlag ? 0 : 1;
 }
