@@ -361,9 +361,9 @@ TEST(TextToDrawing, ClassFixUps) {
 }
 
 TEST(TextToDrawing, LineReadingRules) {
-  // A value of more than 80 characters goes on as a line of its own; an
+  // A value of more than 255 characters goes on as a line of its own; an
   // empty line takes the next line as its value; Ctrl-Z ends the text.
-  std::string longtail = "NT:" + std::string(80, 'x') + "PN: 4";
+  std::string longtail = "NT:" + std::string(255, 'x') + "PN: 4";
   auto got = todrawing("ST:PD\r\nCL:WD\r\n" + longtail + "\r\n\r\nLF: 9\r\nST:PD\r\nCL:LN\r\n\x1A" "ST:PD\r\n");
   ASSERT_EQ(got.status, 0) << got.console;
   ASSERT_EQ(got.drawing.size(), 2u * recordsize);
@@ -373,12 +373,12 @@ TEST(TextToDrawing, LineReadingRules) {
   EXPECT_EQ(rec(got, 0)[96], 1);
 }
 
-TEST(TextToDrawing, ValueOfExactlyEightyCharactersEndsItsLine) {
+TEST(TextToDrawing, ValueOfExactlyTheLimitEndsItsLine) {
   // The line end right after a full value text is that line's end, not an
   // empty line that would take the next section's start line as its value.
   // (Found by the texttodrawing fuzz target: the drawing lost a record.)
-  std::string note(80, 'y');
-  auto got = todrawing("ST:SD\r\nNT:" + note + "\r\nST:WD\r\nSN:view\r\nEOF\r\n");
+  std::string value(255, 'y'), note(125, 'y');
+  auto got = todrawing("ST:SD\r\nNT:" + value + "\r\nST:WD\r\nSN:view\r\nEOF\r\n");
   ASSERT_EQ(got.status, 0) << got.console;
   ASSERT_EQ(got.drawing.size(), 2u * recordsize) << testkit::visible(got.console);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(rec(got, 0) + 2)), note);

@@ -48,6 +48,14 @@ double realof(const uint8_t* record, const Value& v) {
 // The space a text may fill: all of it, or all but the terminator.
 size_t textroom(const Value& v) { return v.has(noterm) ? v.a : v.a - 1u; }
 
+// Copies a text field's bytes into a line. A CR, an LF or a Ctrl-Z would end
+// the line (a Ctrl-Z the whole text) for every reader, and lose the rest of
+// the record or of the drawing on the way back: each is written as a blank.
+char* puttext(char* out, std::string_view text) {
+  for (char c : text) *out++ = c == '\r' || c == '\n' || c == '\x1A' ? ' ' : c;
+  return out;
+}
+
 char* putvalue(char* out, const Value& v, const uint8_t* record) {
   if (v.has(fixed54)) return putint(out, 54);
   switch (v.type) {
@@ -64,8 +72,7 @@ char* putvalue(char* out, const Value& v, const uint8_t* record) {
         while (n < t.size() && n < textroom(v) && t[n] >= 'A' && t[n] <= 'z') ++n;
         t = t.substr(0, n);
       }
-      std::memcpy(out, t.data(), t.size());
-      return out + t.size();
+      return puttext(out, t);
     }
     case Type::levels:
       for (unsigned n = v.a; n < unsigned{v.a} + v.b; ++n) *out++ = static_cast<char>('0' + bittest(record + v.offset, n));

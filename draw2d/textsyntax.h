@@ -62,11 +62,16 @@ class TextSection {
 // The start line "ST:<kind>   {<number>}".
 std::string startline(std::string_view kind, int64_t number);
 
+// The longest value text that every reader takes after a label. The writers
+// write lines of up to 3 + 125 characters (a note, four reals in exponent
+// form), so each of them reads back whole; what a longer line holds past
+// this goes on as a line of its own.
+inline constexpr int valuemax = 255;
+
 // The reading side: the current label (at most 3 characters) and value text.
 struct TextReader {
   std::string label;
   std::string value;
-  int valuemax = 80;
 
   // Reads the next label; false at the end of the text.
   bool readlabel();

@@ -1,5 +1,6 @@
 // tarvo /t: a 2D drawing of any bytes to text. A text written with success
-// ends with EOF and reads back as a drawing.
+// ends with EOF, is made of whole lines, and reads back as a drawing of one
+// record per section.
 #include "fuzz/fuzzkit.h"
 #include "fuzz/properties.h"
 
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   setswitches(input.options);
   Result text = translate(drawingtotext(), input.file);
   if (text.ok) {
-    checktextend(text.output);
+    checkwrittentext(text.output);
     checkdrawingtext(text.output);
   }
   return 0;

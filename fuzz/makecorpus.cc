@@ -12,9 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "draw2d/defaults2d.h"
+#include "draw2d/fieldtext.h"
 #include "draw2d/gen2d.h"
+#include "draw2d/layout2d.h"
 #include "fuzz/fuzzkit.h"
+#include "lib/bytes.h"
 #include "model3d/gen3d.h"
+#include "model3d/layout3d.h"
 #include "model3d/sample3d.h"
 #include "shade/genshade.h"
 #include "shade/sampleshade.h"
@@ -49,6 +54,66 @@ std::string totext(const Mode& mode, const std::string& file, uint8_t options) {
 
 void store16(std::string& bytes, size_t at, uint16_t value) { std::memcpy(bytes.data() + at, &value, 2); }
 
+// Stores `text` into every text field of the key line `key`, as the bytes
+// stand (no lower-casing, cut to the field less its terminator).
+void puttexts(uint8_t* record, fields::Table table, const char* key, std::string_view text) {
+  for (const fields::Value& v : fields::keyed(table, key).all()) {
+    if (v.type != fields::Type::text) continue;
+    std::memset(record + v.offset, 0, v.a);
+    std::memcpy(record + v.offset, text.data(), std::min<size_t>(text.size(), v.a - 1u));
+  }
+}
+
+// A drawing whose lines pass 80 characters (a 125-character note, a
+// 93-character window name, four reals in exponent form) and whose texts
+// hold CR, LF and Ctrl-Z, which the writer turns into blanks.
+std::string longlinesdrawing() {
+  using namespace draw2d;
+  auto settings = [](int status) {
+    std::string bytes(recordsize, '\0');
+    auto* r = reinterpret_cast<uint8_t*>(bytes.data());
+    setstatus(r, status);
+    defsettings(r, status);
+    return bytes;
+  };
+  auto withtext = [&](int status, const char* key, std::string_view text) {
+    std::string bytes = settings(status);
+    puttexts(reinterpret_cast<uint8_t*>(bytes.data()), settingskind(status)->lines, key, text);
+    return bytes;
+  };
+  std::string head = settings(SAV0DATA);
+  store16(head, 2, 54);
+  std::string sav3 = settings(SAV3DATA);
+  const double reals[] = {-1.23456789012345e-300, 9.87654321098765e+250, -4.94065645841247e-324, 1.5e-200};
+  std::memcpy(sav3.data() + 96, reals, sizeof reals);
+  std::string words(recordsize, '\0');
+  auto* w = reinterpret_cast<uint8_t*>(words.data());
+  defpic(w);
+  setbits(w, classword, 3, 0, WORDS);
+  puttexts(w, pictureclass(WORDS)->lines, "NT", "two\r\nlines\x1A");
+  return head + withtext(STGDATA, "NT", std::string(125, 'n')) +
+         withtext(WINDATA, "SN", "Window" + std::string(87, 'W')) + sav3 +
+         withtext(STGDATA, "NT", "first\r\nsecond\rthird\nfourth\x1A" "after the end of the text") + words +
+         settings(SAV1DATA);
+}
+
+// A scene with a VP line past 80 characters and names holding line ends.
+std::string longlinesscene() {
+  using namespace model3d;
+  auto record = [](Status status, const char* key = nullptr, std::string_view text = {}) {
+    std::string bytes(recordsize, '\0');
+    auto* r = reinterpret_cast<uint8_t*>(bytes.data());
+    newrecord(*kindof(status), r);
+    if (key != nullptr) puttexts(r, kindof(status)->lines, key, text);
+    return bytes;
+  };
+  std::string viewport = record(VIEWPORT);
+  const float reals[] = {-9.87654321e-05f, -1.23456789e-06f, -4.44444444e-05f, 6.40859013856243e-07f};
+  std::memcpy(viewport.data() + 2, reals, sizeof reals);
+  return samplescene() + viewport + record(NAMES_DEFS, "GN", "left\r\nright") + record(OBJECT_NAMES, "ON", "cut\x1A") +
+         record(DISPLAY, "DS", "a\rb") + samplescene().substr(32);
+}
+
 void drawings() {
   struct Sample {
     const char* name;
@@ -64,6 +129,7 @@ void drawings() {
       {"generated-30-long", draw2d::generatedrawing(2, 30), 1},
       {"bad-first-override", badfirst, 2},
       {"short-last-record", draw2d::sampledrawing().substr(0, 7 * 128 + 300), 0},
+      {"long-lines", longlinesdrawing(), 0},
   };
   for (const Sample& s : samples) {
     putfile("drawingtotext", s.name, s.options, s.drawing);
@@ -94,6 +160,8 @@ void drawings() {
   // bytes at a time: one seed of each text reader's target goes past that.
   std::string longer = totext(drawingtotext(), draw2d::generatedrawing(2, 30), 1).substr(0, 9000);
   put("textline", "drawing-text-3-80", "\xfa\xfb" + longer);
+  put("textline", "long-lines-3-255", "\xfa\xfc" + totext(drawingtotext(), longlinesdrawing(), 0) + "NT:" +
+                                          std::string(255, 'v') + "\r\nNT:" + std::string(256, 'w') + "\r\nEOF\r\n");
   put("textdump", "long-drawing-text", longer);
   put("spool", "long-drawing-text", longer);
 }
@@ -111,6 +179,7 @@ void scenes() {
       {"generated-20", model3d::generatescene(1, 20), 0},
       {"generated-60-cut", model3d::generatescene(2, 60).substr(0, 60 * 32 - 11), 0},
       {"bad-first-override", badfirst, 2},
+      {"long-lines", longlinesscene(), 0},
   };
   for (const Sample& s : samples) {
     putfile("scenetotext", s.name, s.options, s.scene);

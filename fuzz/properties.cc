@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "draw2d/textsyntax.h"
 #include "front/switches.h"
 #include "fuzz/fuzzkit.h"
 
@@ -40,36 +41,44 @@ struct Switches {
 
 }  // namespace
 
-void checktextend(const std::string& text) { FUZZ_CHECK(text.ends_with("EOF\r\n")); }
+void checkwrittentext(const std::string& text) {
+  FUZZ_CHECK(text.ends_with("EOF\r\n"));
+  size_t length = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\r') {
+      FUZZ_CHECK(i + 1 < text.size() && text[i + 1] == '\n');
+      FUZZ_CHECK(length >= 3);
+      ++i;
+      length = 0;
+      continue;
+    }
+    FUZZ_CHECK(c != '\n' && c != '\x1A');
+    // Other control bytes are dropped by the reader and break no line.
+    if (static_cast<unsigned char>(c) >= 32) FUZZ_CHECK(++length <= 3 + static_cast<size_t>(valuemax));
+  }
+}
+
+size_t sections(std::string_view text) {
+  size_t count = text.starts_with("ST:") ? 1 : 0;
+  for (size_t at = 0; (at = text.find("\r\nST:", at)) != std::string_view::npos; at += 2) ++count;
+  return count;
+}
 
 std::string checkdrawingtext(const std::string& text) {
   Result back = translate(texttodrawing(), text);
   FUZZ_CHECK(back.ok);
-  FUZZ_CHECK(back.output.size() % drawingrecord == 0);
+  FUZZ_CHECK(back.output.size() == sections(text) * drawingrecord);
   return back.output;
-}
-
-bool plaintext(std::string_view text, size_t valuemax) {
-  size_t length = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    auto c = static_cast<unsigned char>(text[i]);
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      ++i;
-      length = 0;
-    } else if (c < 32 || ++length > 3 + valuemax) {
-      return false;
-    }
-  }
-  return length == 0;
 }
 
 void checkdrawingfromtext(const std::string& drawing) {
   Switches going(longFormat, 1);
   Result text = translate(drawingtotext(), drawing);
   FUZZ_CHECK(text.ok);
-  checktextend(text.output);
+  checkwrittentext(text.output);
   std::string again = checkdrawingtext(text.output);
-  if (plaintext(text.output)) FUZZ_CHECK(again.size() == drawing.size());
+  FUZZ_CHECK(again.size() == drawing.size());
 }
 
 ShadeWalk walkshade(std::string_view file) {
@@ -103,7 +112,7 @@ ShadeWalk walkshade(std::string_view file) {
 }
 
 void checkshadetext(std::string_view file, const std::string& text) {
-  checktextend(text);
+  checkwrittentext(text);
   Result back = translate(texttoshade(), text);
   FUZZ_CHECK(back.ok);
   ShadeWalk walk = walkshade(file);

@@ -9,26 +9,22 @@
 namespace fuzzkit {
 
 // A text that a translator to text wrote and called a success ends with the
-// EOF line.
-void checktextend(const std::string& text);
+// EOF line, and every line of it reads back whole: each ends with CR LF,
+// holds no CR, LF or Ctrl-Z of its own (whatever bytes the record's text
+// fields hold) and no more than a label and the readers' longest value text.
+void checkwrittentext(const std::string& text);
+
+// The number of sections (lines that begin with "ST:") of a text.
+size_t sections(std::string_view text);
 
 // A text that drawingToText wrote successfully reads back as a drawing of
-// whole records; returns that drawing.
+// one whole record per section; returns that drawing.
 std::string checkdrawingtext(const std::string& text);
-
-// Whether `text` is made of whole lines, each ended by CR LF, holding no
-// other control byte and at most a label and `valuemax` characters. Only
-// such a text reads back line for line: a longer line goes on as further
-// lines (and a piece of one or two characters takes the next line with it),
-// a lone CR or LF ends a line and a Ctrl-Z ends the text. Texts hold such
-// bytes where a record's text field does (a WORDS text over the bytes that
-// an object of another class left in the picture template).
-bool plaintext(std::string_view text, size_t valuemax = 80);
 
 // A drawing that textToDrawing wrote successfully (not empty) translates to
 // text (going on after a bad first record, as record 0 may be of any kind),
-// and, if that text is plain, it reads back to a drawing of as many records: every record made from text is of a kind that the writer gives a
-// section.
+// and that text reads back to a drawing of as many records: every record
+// made from text is of a kind that the writer gives a section.
 void checkdrawingfromtext(const std::string& drawing);
 
 // What a translation of the shade file `file` reads: the header (zeros for

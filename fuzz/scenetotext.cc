@@ -1,5 +1,6 @@
 // tarvo /t /3: a 3D scene of any bytes to text. A text written with success
-// ends with EOF and reads back as a scene of whole records.
+// ends with EOF, is made of whole lines, and reads back as a scene of one
+// record per section.
 #include "fuzz/fuzzkit.h"
 #include "fuzz/properties.h"
 
@@ -15,10 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   setswitches(input.options);
   Result text = translate(scenetotext(), input.file);
   if (text.ok) {
-    checktextend(text.output);
+    checkwrittentext(text.output);
     Result scene = translate(texttoscene(), text.output);
     FUZZ_CHECK(scene.ok);
-    FUZZ_CHECK(scene.output.size() % 32 == 0);
+    FUZZ_CHECK(scene.output.size() == sections(text.output) * 32);
   }
   return 0;
 }

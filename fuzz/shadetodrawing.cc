@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   overrideBadFirst = 0;
   Result text = translate(drawingtotext(), d);
   FUZZ_CHECK(text.ok);
-  checktextend(text.output);
+  checkwrittentext(text.output);
   FUZZ_CHECK(checkdrawingtext(text.output).size() == d.size());
   return 0;
 }

@@ -4,9 +4,10 @@
 // Ctrl-Z in front of the reader, takes the LF of a CR LF pair, and returns
 // the count, or -1 when it found nothing and no line end. The first two
 // bytes of the input are the two limits that the calls alternate (the
-// translators' 3 and 80 or 255, or anything); the rest is the file. The
-// same file is then read through TextReader, labels and value texts, whose
-// label after a full value text skips that text's own line end. textpos
+// translators' 3 and 255, or anything); the rest is the file. The same file
+// is then read through TextReader, labels and value texts of up to 255
+// characters, whose label after a full value text skips that text's own line
+// end. textpos
 // must follow the file position throughout.
 #include <string>
 
@@ -84,7 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   textopen(handle);
   model = Model{bytes};
   TextReader reader;
-  reader.valuemax = limits[1];
   bool full = false;
   for (size_t call = 0; call < bytes.size() + 2; ++call) {
     bool more = reader.readlabel();
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(more == (count != -1) && reader.label == expected);
     if (!more) break;
     reader.readvalue();
-    full = model.textline(expected, reader.valuemax) == reader.valuemax;
+    full = model.textline(expected, valuemax) == valuemax;
     FUZZ_CHECK(reader.value == expected);
   }
   textHandle = notopen;

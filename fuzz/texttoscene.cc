@@ -1,8 +1,7 @@
 // tarvo /d /3: any bytes as an interchange text to a 3D scene. The scene is
 // whole records; written with success, it translates to text (going on after
-// a bad first record) and back, and when that text is plain, to a scene that
-// keeps record 0 and every record of a known kind and drops the NULDATA
-// records after it.
+// a bad first record) and back, to a scene that keeps record 0 and every
+// record of a known kind and drops the NULDATA records after it.
 #include "fuzz/fuzzkit.h"
 #include "fuzz/properties.h"
 #include "model3d/layout3d.h"
@@ -29,9 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   overrideBadFirst = 1;
   Result text = translate(scenetotext(), scene.output);
   FUZZ_CHECK(text.ok);
-  checktextend(text.output);
+  checkwrittentext(text.output);
   Result again = translate(texttoscene(), text.output);
   FUZZ_CHECK(again.ok);
-  if (plaintext(text.output)) FUZZ_CHECK(again.output.size() == kept * model3d::recordsize);
+  FUZZ_CHECK(again.output.size() == kept * model3d::recordsize);
   return 0;
 }

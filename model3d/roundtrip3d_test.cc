@@ -2,9 +2,11 @@
 // damaged scenes and texts fed to both translations in this process.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 
+#include "draw2d/fieldtext.h"
 #include "front/switches.h"
 #include "lib/bytes.h"
 #include "lib/file.h"
@@ -74,6 +76,55 @@ TEST(RoundTrip3d, SampleSceneComesBack) {
   EXPECT_EQ(sample.size(), 20u * 32);
   Trip trip = roundtrip(sample);
   EXPECT_EQ(visible(trip.scene), visible(sample));
+}
+
+// A scene whose lines pass 80 characters (four reals in exponent form) and
+// whose names hold line ends: every line reads back whole, and a name breaks
+// no line, so nothing after it is lost. A name is read back as one word, so
+// it ends at the first of the blanks that stand for its line ends.
+TEST(RoundTrip3d, LongLinesAndLineEndsInNames) {
+  using namespace model3d;
+  auto record = [](Status status) {
+    std::string bytes(recordsize, '\0');
+    newrecord(*kindof(status), reinterpret_cast<uint8_t*>(bytes.data()));
+    return bytes;
+  };
+  auto withtext = [&](Status status, const char* key, const std::string& text) {
+    std::string bytes = record(status);
+    for (const fields::Value& field : fields::keyed(kindof(status)->lines, key).all()) {
+      if (field.type == fields::Type::text) fields::settext(reinterpret_cast<uint8_t*>(bytes.data()), field, text);
+    }
+    return bytes;
+  };
+  std::string viewport = record(VIEWPORT);
+  const float reals[] = {-9.87654321e-05f, -1.23456789e-06f, -4.44444444e-05f, 6.40859013856243e-07f};
+  for (int i = 0; i < 4; ++i) std::memcpy(viewport.data() + 2 + 4 * i, &reals[i], 4);
+  std::string sample = samplescene();
+  std::string scene = sample + viewport + withtext(NAMES_DEFS, "GN", "left\r\nright") +
+                      withtext(OBJECT_NAMES, "ON", "cut\x1A") + withtext(DISPLAY, "DS", "a\rb") + sample.substr(32);
+
+  auto text = testkit::runin(TARVO_EXE, {"s", "/t", "/3"}, {{"s.3d", scene}});
+  ASSERT_EQ(text.run.status, 0);
+  const std::string& written = text.files["s.twg"];
+  size_t from = 0;
+  for (size_t end; (end = written.find("\r\n", from)) != std::string::npos; from = end + 2) {
+    std::string line = written.substr(from, end - from);
+    EXPECT_EQ(line.find_first_of("\r\n\x1A"), std::string::npos) << visible(line);
+  }
+  EXPECT_EQ(from, written.size()) << "the text ends with CR LF";
+  EXPECT_NE(written.find("\r\nVP: -9.87654348136857e-05 -1.23456788969634e-06 -4.44444449385628e-05 "
+                         "6.40859013856243e-07\r\n"),
+            std::string::npos);
+
+  auto back = testkit::runin(TARVO_EXE, {"s", "/d", "/3"}, {{"s.twg", written}});
+  ASSERT_EQ(back.run.status, 0);
+  EXPECT_EQ(back.run.out.find('\a'), std::string::npos) << visible(back.run.out);
+  std::string expected = sample + viewport + withtext(NAMES_DEFS, "GN", "left") + withtext(OBJECT_NAMES, "ON", "cut") +
+                         withtext(DISPLAY, "DS", "a") + sample.substr(32);
+  EXPECT_TRUE(back.files["s.3d"] == expected) << firstdifference(back.files["s.3d"], expected);
+  // From there on the scene and its text stay as they are.
+  Trip trip = roundtrip(expected);
+  EXPECT_TRUE(trip.scene == expected) << firstdifference(trip.scene, expected);
 }
 
 // Both translations in this process on files of a scratch directory.

@@ -491,18 +491,24 @@ TEST(TextToScene, WhereTheTextStartsAndEnds) {
             visible(banner + totextopen + "\r\nERROR, BAD first Record, STATUS:2\r\nShould be: 1\r\n" + aborted("s.twg")));
 }
 
-// A VP line of four values in exponent form can outgrow the 80 characters of
-// a value text: one of exactly 80 is read whole, the tail of a longer one is
-// read as a line of its own.
+// A VP line of four values in exponent form outgrows 80 characters and is
+// read whole; only the tail of a line longer than 255 characters is read as a
+// line of its own.
 TEST(TextToScene, LongViewportLines) {
   const std::string exact = "VP: -0.456669986248016 -0.364650517702103 -5.963303919998e-05 -6.40859013856243e-07";
+  const std::string longer = "VP: -9.87654321098765e-05 -1.23456789012345e-06 -4.44444444444444e-05 -6.40859013856243e-07";
   ASSERT_EQ(exact.size(), 3u + 80);
-  std::string scene = scenefrom(lines({"ST:VP", exact, "ST:PT", "PT: 1 2 3", "EOF"}), start + full + full + full);
+  ASSERT_GT(longer.size(), 3u + 80);
+  std::string scene = scenefrom(lines({"ST:VP", exact, "ST:VP", longer, "ST:PT", "PT: 1 2 3", "EOF"}),
+                                start + full + full + full + full);
   EXPECT_EQ(visible(scene), visible(Rec(20).f32(-0.456669986248016f).f32(-0.364650517702103f)
                                         .f32(-5.963303919998e-05f).f32(-6.40859013856243e-07f).done() +
+                                    Rec(20).f32(-9.87654321098765e-05f).f32(-1.23456789012345e-06f)
+                                        .f32(-4.44444444444444e-05f).f32(-6.40859013856243e-07f).done() +
                                     Rec(2).f64(1).f64(2).f64(3).done()));
 
-  auto got = toscene(lines({"ST:VP", exact + "QQ: 5", "EOF"}));
+  std::string padded = exact + std::string(255 + 3 - exact.size(), ' ');
+  auto got = toscene(lines({"ST:VP", padded + "QQ: 5", "EOF"}));
   EXPECT_EQ(got.run.status, 0);
   EXPECT_EQ(visible(got.run.out), visible(banner + tosceneopen + start + "\r\n\aunknown line in ST:VP\r\n    QQ: 5\r\n" +
                                           start + full + full + tosceneclose));

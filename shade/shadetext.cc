@@ -17,10 +17,6 @@ namespace {
 
 using shade::lines;
 
-// The longest value text of a shade line; a longer line goes on as a line of
-// its own.
-constexpr int valuemax = 255;
-
 // Writes the key line of `kind` for `record`.
 void putrecord(shade::Record kind, const uint8_t* record) {
   char line[fields::maxline];
@@ -72,7 +68,6 @@ int shadeToText() {
 int textToShade() {
   uint8_t record[shade::recordsize] = {};
   TextReader reader;
-  reader.valuemax = valuemax;
   textopen(textHandle);
   // Only the label of the first line counts; the section name is not looked at.
   reader.readlabel();
