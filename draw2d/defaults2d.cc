@@ -3,7 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "draw2d/fieldtext.h"
+#include "interchange/fieldtext.h"
 #include "draw2d/layout2d.h"
 
 namespace draw2d {

@@ -4,7 +4,7 @@
 
 #include "draw2d/layout2d.h"
 #include "draw2d/sectionwriter.h"
-#include "draw2d/textsyntax.h"
+#include "interchange/textsyntax.h"
 #include "front/switches.h"
 #include "lib/bytes.h"
 #include "lib/console.h"

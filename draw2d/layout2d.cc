@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "draw2d/fieldtext.h"
+#include "interchange/fieldtext.h"
 #include "lib/bytes.h"
 
 namespace draw2d {

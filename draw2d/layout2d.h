@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "draw2d/fieldtable.h"
+#include "interchange/fieldtable.h"
 
 namespace draw2d {
 

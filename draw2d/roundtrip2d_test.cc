@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "draw2d/defaults2d.h"
-#include "draw2d/fieldtext.h"
+#include "interchange/fieldtext.h"
 #include "draw2d/gen2d.h"
 #include "draw2d/layout2d.h"
 #include "lib/bytes.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "draw2d/defaults2d.h"
-#include "draw2d/fieldtext.h"
+#include "interchange/fieldtext.h"
 #include "draw2d/layout2d.h"
 #include "front/switches.h"
 #include "lib/bytes.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "draw2d/textsyntax.h"
+#include "interchange/textsyntax.h"
 
 namespace draw2d {
 

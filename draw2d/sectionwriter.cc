@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "draw2d/fieldtext.h"
+#include "interchange/fieldtext.h"
 #include "draw2d/layout2d.h"
-#include "draw2d/textsyntax.h"
+#include "interchange/textsyntax.h"
 #include "front/switches.h"
 
 namespace draw2d {

@@ -3,7 +3,7 @@
 #include "draw2d/defaults2d.h"
 #include "draw2d/layout2d.h"
 #include "draw2d/sectionreader.h"
-#include "draw2d/textsyntax.h"
+#include "interchange/textsyntax.h"
 #include "front/switches.h"
 #include "lib/meter.h"
 #include "lib/textreader.h"

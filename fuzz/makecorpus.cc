@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "draw2d/defaults2d.h"
-#include "draw2d/fieldtext.h"
+#include "interchange/fieldtext.h"
 #include "draw2d/gen2d.h"
 #include "draw2d/layout2d.h"
 #include "fuzz/fuzzkit.h"

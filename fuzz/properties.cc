@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "draw2d/textsyntax.h"
+#include "interchange/textsyntax.h"
 #include "front/switches.h"
 #include "fuzz/fuzzkit.h"
 

@@ -11,7 +11,7 @@
 // must follow the file position throughout.
 #include <string>
 
-#include "draw2d/textsyntax.h"
+#include "interchange/textsyntax.h"
 #include "front/switches.h"
 #include "fuzz/fuzzkit.h"
 #include "lib/file.h"

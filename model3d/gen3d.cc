@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "draw2d/fieldtext.h"
+#include "interchange/fieldtext.h"
 #include "lib/bits.h"
 #include "lib/random.h"
 #include "model3d/layout3d.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "draw2d/fieldtext.h"
+#include "interchange/fieldtext.h"
 #include "geom/geom.h"
 #include "lib/bytes.h"
 

@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-#include "draw2d/fieldtable.h"
+#include "interchange/fieldtable.h"
 
 namespace model3d {
 

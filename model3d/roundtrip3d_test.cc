@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "draw2d/fieldtext.h"
+#include "interchange/fieldtext.h"
 #include "front/switches.h"
 #include "lib/bytes.h"
 #include "lib/file.h"

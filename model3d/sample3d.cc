@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "draw2d/fieldtext.h"
+#include "interchange/fieldtext.h"
 #include "lib/bits.h"
 #include "model3d/layout3d.h"
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "draw2d/fieldtext.h"
-#include "draw2d/textsyntax.h"
+#include "interchange/fieldtext.h"
+#include "interchange/textsyntax.h"
 #include "front/switches.h"
 #include "lib/bytes.h"
 #include "lib/console.h"

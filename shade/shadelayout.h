@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "draw2d/fieldtable.h"
+#include "interchange/fieldtable.h"
 #include "lib/bytes.h"
 
 namespace shade {

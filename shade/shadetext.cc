@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "draw2d/fieldtext.h"
-#include "draw2d/textsyntax.h"
+#include "interchange/fieldtext.h"
+#include "interchange/textsyntax.h"
 #include "front/switches.h"
 #include "lib/file.h"
 #include "lib/ioresult.h"

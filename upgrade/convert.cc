@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "draw2d/fieldtext.h"
+#include "interchange/fieldtext.h"
 #include "lib/bytes.h"
 
 namespace upgrade {

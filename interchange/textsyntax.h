@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "draw2d/fieldtable.h"
-#include "draw2d/fieldtext.h"
+#include "interchange/fieldtable.h"
+#include "interchange/fieldtext.h"
 
 // 1 if the label is neither "ST:" nor "EOF" (a key line or some other line).
 int keyline(std::string_view label);

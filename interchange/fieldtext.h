@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "draw2d/fieldtable.h"
+#include "interchange/fieldtable.h"
 
 namespace fields {
 

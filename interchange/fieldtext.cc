@@ -1,4 +1,4 @@
-#include "draw2d/fieldtext.h"
+#include "interchange/fieldtext.h"
 
 #include <cmath>
 #include <cstring>

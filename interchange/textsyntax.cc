@@ -1,8 +1,8 @@
-#include "draw2d/textsyntax.h"
+#include "interchange/textsyntax.h"
 
 #include <cstring>
 
-#include "draw2d/fieldtext.h"
+#include "interchange/fieldtext.h"
 #include "front/switches.h"
 #include "lib/console.h"
 #include "lib/file.h"

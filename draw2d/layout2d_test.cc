@@ -1,5 +1,5 @@
-#include "draw2d/fieldtext.h"
-
+// The 2D record tables through the engine: the lines they write, how
+// their values are read, and the defaults.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +7,7 @@
 #include "draw2d/defaults2d.h"
 #include "draw2d/layout2d.h"
 #include "geom/geom.h"
+#include "interchange/fieldtext.h"
 #include "lib/bytes.h"
 
 namespace {
