@@ -1,70 +1,113 @@
 #include "lib/console.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
+#include "lib/ioresult.h"
 #include "lib/sys.h"
-
-void stdbinary() {}
 
 namespace {
 
-std::string& heldback() {
-  static std::string held;
-  return held;
+// Formats into `buffer`, growing it for a long message; the length, or -1.
+int format(std::string& buffer, const char* spec, va_list args) {
+  va_list again;
+  va_copy(again, args);
+  int length = std::vsnprintf(buffer.data(), buffer.size(), spec, args);
+  if (length >= 0 && static_cast<size_t>(length) >= buffer.size()) {
+    buffer.resize(static_cast<size_t>(length) + 1);
+    std::vsnprintf(buffer.data(), buffer.size(), spec, again);
+  }
+  va_end(again);
+  return length;
 }
 
 }  // namespace
 
-void conflush() {
-  std::string& held = heldback();
-  if (held.empty()) return;
-  sys::writeall(STDOUT_FILENO, held.data(), held.size());
-  held.clear();
-}
+bool StdoutSink::write(std::string_view bytes) { return sys::writeall(STDOUT_FILENO, bytes.data(), bytes.size()); }
 
-void conwritelater(std::string_view text) {
-  std::string& held = heldback();
-  if (held.capacity() == 0) {
-    held.reserve(4096);
-    std::atexit(conflush);
-  }
-  held.append(text);
-  if (held.size() >= 4096) conflush();
-}
+void stdbinary() {}
 
-namespace {
-unsigned long writes = 0;
-}
-
-unsigned long conwrites() { return writes; }
-
-long conwrite(std::string_view text) {
-  ++writes;
-  conflush();
-  if (!sys::writeall(STDOUT_FILENO, text.data(), text.size())) return -1;
+long Console::write(std::string_view text) {
+  ++writes_;
+  flush();
+  if (!sink_.write(text)) return -1;
   return static_cast<long>(text.size());
 }
 
-std::string& msgbuf() {
-  static std::string buffer(512, '\0');
-  return buffer;
+void Console::printf(const char* spec, ...) {
+  va_list args;
+  va_start(args, spec);
+  vprintf(spec, args);
+  va_end(args);
 }
 
-void conprintf(const char* format, ...) {
-  std::string& buffer = msgbuf();
-  va_list args;
-  va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  int length = std::vsnprintf(buffer.data(), buffer.size(), format, args);
-  va_end(args);
-  if (length >= 0 && static_cast<size_t>(length) >= buffer.size()) {
-    buffer.resize(static_cast<size_t>(length) + 1);
-    std::vsnprintf(buffer.data(), buffer.size(), format, again);
+void Console::vprintf(const char* spec, va_list args) {
+  int length = format(message_, spec, args);
+  if (length > 0) write(std::string_view(message_.data(), static_cast<size_t>(length)));
+}
+
+void Console::writelater(std::string_view text) {
+  held_.append(text);
+  if (held_.size() >= 4096) flush();
+}
+
+void Console::flush() {
+  if (held_.empty()) return;
+  sink_.write(held_);
+  held_.clear();
+}
+
+void Console::workstart() { write("Work done:    %"); }
+
+void Console::workshow(int64_t done, int64_t total) {
+  int64_t percent = 100;
+  if (total > 0) {
+    // done * 100 cannot overflow for any count that a file can hold; the
+    // clamp guards the rest.
+    percent = done >= INT64_MAX / 100 ? 100 : done * 100 / total;
+    if (percent < 0) percent = 0;
+    if (percent > 100) percent = 100;
   }
-  va_end(again);
-  if (length > 0) conwrite(std::string_view(buffer.data(), static_cast<size_t>(length)));
+  char text[8] = {'\b', '\b', '\b', '\b', ' ', ' ', ' ', '%'};
+  int64_t value = percent;
+  int at = 6;
+  do {
+    text[at--] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  // A reading equal to the one on screen changes nothing there: it is held
+  // back and written with the next output, so the bytes stay the same while
+  // a run that shows the meter per record makes no system call for each.
+  std::string_view reading(text, 8);
+  if (writes_ == shownafter_ && reading == std::string_view(shown_, 8)) {
+    writelater(reading);
+  } else {
+    write(reading);
+    std::memcpy(shown_, text, 8);
+    shownafter_ = writes_;
+  }
+}
+
+bool Console::ioresult(long result) {
+  if (result != -1) return true;
+  int number = errno;
+  printf("\n%d: ", number);
+  write(errortext(number));
+  return false;
+}
+
+Console& console() {
+  static StdoutSink out;
+  static Console program(out);
+  return program;
+}
+
+void conprintf(const char* spec, ...) {
+  va_list args;
+  va_start(args, spec);
+  console().vprintf(spec, args);
+  va_end(args);
 }

@@ -1,34 +1,101 @@
-// Console output: every message is formatted printf-style into the one message
-// buffer and written to standard output at once, unbuffered.
+// Console output. Every message is formatted printf-style into the console's
+// message buffer and written at once, unbuffered, to its sink: standard
+// output for the programs, memory for a translation whose messages are shown
+// later (a batch on many cores) or looked at by a test. The progress meter
+// belongs to the console, since whether a reading can be held back depends
+// on what the console wrote since the last one.
 #pragma once
 
+#include <cstdarg>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // CR LF, the line end of every console message and of every text line written.
 inline constexpr const char* crlf = "\r\n";
 inline constexpr char bell = 7;
 
+// Where console bytes go.
+class Sink {
+ public:
+  virtual ~Sink() = default;
+  // Writes all of `bytes`; false when the system refused (the bytes are
+  // then dropped: a console carries messages only).
+  virtual bool write(std::string_view bytes) = 0;
+};
+
+// Standard output, one write(2) per message (retried until all is out).
+class StdoutSink final : public Sink {
+ public:
+  bool write(std::string_view bytes) override;
+};
+
+// Memory: the bytes are kept in order.
+class MemorySink final : public Sink {
+ public:
+  bool write(std::string_view bytes) override {
+    bytes_.append(bytes);
+    return true;
+  }
+  const std::string& bytes() const { return bytes_; }
+  // What was written since the last call, and forgets it.
+  std::string take() { return std::exchange(bytes_, {}); }
+
+ private:
+  std::string bytes_;
+};
+
+class Console {
+ public:
+  explicit Console(Sink& sink) : sink_(sink) {}
+  // Writes what is held back.
+  ~Console() { flush(); }
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  // Writes `text` in one piece, after what is held back. Returns the number
+  // of bytes written or -1; callers ignore it.
+  long write(std::string_view text);
+  // Formats into the message buffer and writes it.
+  void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void vprintf(const char* format, va_list args);
+  // Holds `text` back until the next write (or flush): for output that would
+  // not change what the screen shows, such as a meter reading equal to the
+  // one on screen.
+  void writelater(std::string_view text);
+  // Writes what is held back.
+  void flush();
+  // How many times write has written: tells whether anything came between.
+  unsigned long writes() const { return writes_; }
+
+  // The "Work done:" meter: the header with no line end, and a reading that
+  // moves back over the last four characters and shows done * 100 / total,
+  // clamped to 0..100, as "%3d%"; a total of 0 or less shows 100.
+  void workstart();
+  void workshow(int64_t done, int64_t total);
+
+  // Reports a failed file operation: for a result of -1 writes LF, the error
+  // number, ": " and its text, and returns false; any other result is a
+  // success (true).
+  bool ioresult(long result);
+
+ private:
+  Sink& sink_;
+  std::string held_;
+  std::string message_ = std::string(512, '\0');
+  unsigned long writes_ = 0;
+  char shown_[8] = {};             // the last reading written
+  unsigned long shownafter_ = 0;  // writes_ right after it
+};
+
+// The program's own console, on standard output; what it holds back is
+// written when the program ends.
+Console& console();
+
 // Puts the standard streams into binary mode. POSIX streams are binary already.
 void stdbinary();
 
-// Writes `text` to standard output in one write (retried until all is out).
-// Returns the number of bytes written or -1; callers ignore it.
-long conwrite(std::string_view text);
-
-// Holds `text` back until the next conwrite (or the program's end), which
-// writes it first: for output that would not change what the screen shows,
-// such as a meter reading equal to the one on screen.
-void conwritelater(std::string_view text);
-
-// Writes what conwritelater holds back.
-void conflush();
-
-// How many times conwrite has written: tells whether anything came between.
-unsigned long conwrites();
-
-// Formats into the message buffer and writes it with conwrite.
+// The program's console as the library's programs use it.
+inline long conwrite(std::string_view text) { return console().write(text); }
 void conprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// The message buffer, exposed for callers that build a message in pieces.
-std::string& msgbuf();

@@ -66,7 +66,7 @@ TEST(Meter, RepeatedReadingIsHeldBackButNeverLost) {
   workshow(1, 3);  // after other output it is written at once
   std::string late = out.take();
   workshow(1, 3);
-  conflush();
+  console().flush();
   EXPECT_EQ(early, "Work done:    %\b\b\b\b 33%");
   EXPECT_EQ(late, "\b\b\b\b 33%\b\b\b\b 33%!\b\b\b\b 33%");
   EXPECT_EQ(out.take(), "\b\b\b\b 33%");
@@ -80,6 +80,25 @@ TEST(Console, MessagesAreWrittenAsFormatted) {
   conprintf("removing %s", longname.c_str());
   EXPECT_EQ(out.take(), "\r\n\awarn\r\nbare\nremoving " + longname);
   EXPECT_EQ(stoppoll(), 0);
+}
+
+TEST(Console, EachConsoleKeepsItsOwnMeterAndWhatItHoldsBack) {
+  MemorySink first, second;
+  {
+    Console one(first), two(second);
+    one.workstart();
+    one.workshow(1, 3);
+    two.workshow(1, 3);  // nothing of the first console's reading counts here
+    one.workshow(1, 3);  // held back
+    two.printf("%s%d", "x", 5);
+    errno = 28;
+    EXPECT_FALSE(two.ioresult(-1));
+    EXPECT_EQ(first.bytes(), "Work done:    %\b\b\b\b 33%");
+    EXPECT_EQ(second.bytes(), "\b\b\b\b 33%x5\n28: No space left on device\n");
+  }
+  // The held-back reading is written when its console goes.
+  EXPECT_EQ(first.take(), "Work done:    %\b\b\b\b 33%\b\b\b\b 33%");
+  EXPECT_EQ(first.bytes(), "");
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "lib/ioresult.h"
 
-#include <cerrno>
-
 #include "lib/console.h"
 
 namespace {
@@ -52,10 +50,4 @@ const char* errortext(int number) {
   return "Unknown error\n";
 }
 
-int ioresult(long result) {
-  if (result != -1) return 1;
-  int number = errno;
-  conprintf("\n%d: ", number);
-  conwrite(errortext(number));
-  return 0;
-}
+int ioresult(long result) { return console().ioresult(result) ? 1 : 0; }

@@ -1,4 +1,5 @@
-// The "Work done:" percentage meter and the stop poll.
+// The "Work done:" percentage meter of the program's console, and the stop
+// poll.
 #pragma once
 
 #include <cstdint>
