@@ -16,68 +16,16 @@
 
 namespace {
 
-// The buffer of one open handle. While reading it holds bytes read ahead of
-// the caller, [begin, end); while writing it holds output not yet written,
-// [0, end).
-struct Stream {
-  static constexpr size_t capacity = 64 * 1024;
-  enum class Mode { idle, reading, writing };
-
-  int fd;
-  int error = 0;  // of the first failed read or write
-  Mode mode = Mode::idle;
-  size_t begin = 0;
-  size_t end = 0;
-  std::unique_ptr<char[]> data{new char[capacity]};
-
-  bool flush() {
-    size_t pending = end;
-    end = 0;
-    mode = Mode::idle;
-    return pending == 0 || note(sys::writeall(fd, data.get(), pending));
-  }
-
-  // Keeps the first error of a read or write that did not succeed.
-  bool note(bool ok) {
-    if (!ok && error == 0) error = errno;
-    return ok;
-  }
-
-  // Brings the system's file position to the caller's position and empties
-  // the buffer. False (errno set) if pending output could not be written.
-  bool settle() {
-    if (mode == Mode::writing) return flush();
-    if (mode == Mode::reading && begin < end) {
-      sys::lseek(fd, -static_cast<off_t>(end - begin), SEEK_CUR);
-    }
-    begin = end = 0;
-    mode = Mode::idle;
-    return true;
-  }
-};
-
-std::vector<std::unique_ptr<Stream>>& streams() {
-  static std::vector<std::unique_ptr<Stream>> table;
+std::vector<std::unique_ptr<DiskFile>>& streams() {
+  static std::vector<std::unique_ptr<DiskFile>> table;
   return table;
-}
-
-Stream* streamof(int handle) {
-  auto& table = streams();
-  if (handle < 0 || static_cast<size_t>(handle) >= table.size()) return nullptr;
-  return table[static_cast<size_t>(handle)].get();
 }
 
 int adopt(int fd) {
   auto& table = streams();
   if (static_cast<size_t>(fd) >= table.size()) table.resize(static_cast<size_t>(fd) + 1);
-  table[static_cast<size_t>(fd)] = std::make_unique<Stream>();
-  table[static_cast<size_t>(fd)]->fd = fd;
+  table[static_cast<size_t>(fd)] = std::make_unique<DiskFile>(fd);
   return fd;
-}
-
-bool settle(int handle) {
-  Stream* stream = streamof(handle);
-  return stream == nullptr || stream->settle();
 }
 
 bool drivesallow(const std::string& path, bool writing) {
@@ -143,26 +91,31 @@ int filecreate(const std::string& path, int blocks) {
 
 void fileclose(int& handle) {
   if (handle <= 2) return;
-  if (Stream* stream = streamof(handle)) {
-    stream->settle();
+  if (diskfile(handle) != nullptr) {
     streams()[static_cast<size_t>(handle)].reset();
+  } else {
+    sys::close(handle);
   }
-  sys::close(handle);
   handle = notopen;
 }
 
 int fileerror(int handle) {
-  Stream* stream = streamof(handle);
-  return stream == nullptr ? 0 : stream->error;
+  DiskFile* file = diskfile(handle);
+  return file == nullptr ? 0 : file->error();
 }
 
-int fileflush(int handle) { return settle(handle) ? 0 : -1; }
+int fileflush(int handle) {
+  DiskFile* file = diskfile(handle);
+  return file == nullptr ? 0 : file->flush();
+}
 
 int filecommit(int handle) {
-  if (!settle(handle)) return 0;
-  int copy = sys::dup(handle);
-  if (copy < 0) return 0;
-  return sys::close(copy) == 0 ? 1 : 0;
+  DiskFile* file = diskfile(handle);
+  if (file == nullptr) {
+    errno = EBADF;
+    return 0;
+  }
+  return file->commit();
 }
 
 int filedelete(const std::string& path) {
@@ -192,66 +145,153 @@ std::string filetemp(const std::string& target) {
 }
 
 int64_t filelength(int handle, int unit) {
-  if (unit <= 0 || !settle(handle)) return -1;
-  off_t old = sys::lseek(handle, 0, SEEK_CUR);
-  off_t length = sys::lseek(handle, 0, SEEK_END);
-  if (old < 0 || length < 0) return -1;
-  sys::lseek(handle, old / unit * unit, SEEK_SET);
-  return length / unit;
+  DiskFile* file = diskfile(handle);
+  if (file == nullptr) {
+    errno = EBADF;
+    return -1;
+  }
+  return file->length(unit);
 }
 
 int64_t filepos(int handle, int unit) {
-  if (unit <= 0) return -1;
-  off_t at = sys::lseek(handle, 0, SEEK_CUR);
-  if (at < 0) return -1;
-  if (Stream* stream = streamof(handle)) {
-    if (stream->mode == Stream::Mode::reading) at -= static_cast<off_t>(stream->end - stream->begin);
-    if (stream->mode == Stream::Mode::writing) at += static_cast<off_t>(stream->end);
+  DiskFile* file = diskfile(handle);
+  if (file == nullptr) {
+    errno = EBADF;
+    return -1;
   }
-  return at / unit;
+  return file->position(unit);
 }
 
 int64_t fileseek(int handle, int unit, int64_t n) {
-  if (unit <= 0 || n < 0 || n > INT64_MAX / unit || !settle(handle)) {
-    if (n < 0) errno = EINVAL;
+  DiskFile* file = diskfile(handle);
+  if (file == nullptr) {
+    errno = EBADF;
     return -1;
   }
-  off_t at = sys::lseek(handle, static_cast<off_t>(n * unit), SEEK_SET);
-  return at < 0 ? -1 : at / unit;
+  return file->seek(unit, n);
 }
 
 long fileread(int handle, void* buffer, long count) {
+  DiskFile* file = diskfile(handle);
+  if (file != nullptr) return file->read(buffer, count);
+  // The standard handles are read and written unbuffered.
   if (count <= 0) return -1;
-  Stream* stream = streamof(handle);
+  ssize_t got = sys::read(handle, buffer, static_cast<size_t>(count));
+  if (got == 0) errno = 0;
+  return got > 0 ? static_cast<long>(got) : -1;
+}
+
+long filewrite(int handle, const void* buffer, long count) {
+  DiskFile* file = diskfile(handle);
+  if (file != nullptr) return file->write(buffer, count);
+  if (count <= 0) return -1;
+  return sys::writeall(handle, buffer, static_cast<size_t>(count)) ? count : -1;
+}
+
+long blockwrite(int handle, int64_t block, const void* buffer, long count) {
+  if (count <= 0 || fileseek(handle, 512, block) < 0) return -1;
+  long put = filewrite(handle, buffer, count * 512);
+  if (put < 0 || fileflush(handle) != 0) return -1;
+  return put / 512;
+}
+
+DiskFile* diskfile(int handle) {
+  auto& table = streams();
+  if (handle < 0 || static_cast<size_t>(handle) >= table.size()) return nullptr;
+  return table[static_cast<size_t>(handle)].get();
+}
+
+DiskFile::DiskFile(int fd) : fd_(fd) {}
+
+DiskFile::~DiskFile() {
+  settle();
+  sys::close(fd_);
+}
+
+bool DiskFile::note(bool ok) {
+  if (!ok && error_ == 0) error_ = errno;
+  return ok;
+}
+
+bool DiskFile::writeout() {
+  size_t pending = end_;
+  end_ = 0;
+  mode_ = Mode::idle;
+  return pending == 0 || note(sys::writeall(fd_, data_.get(), pending));
+}
+
+// Brings the system's file position to the caller's position and empties
+// the buffer. False (errno set) if pending output could not be written.
+bool DiskFile::settle() {
+  if (mode_ == Mode::writing) return writeout();
+  if (mode_ == Mode::reading && begin_ < end_) sys::lseek(fd_, -static_cast<off_t>(end_ - begin_), SEEK_CUR);
+  begin_ = end_ = 0;
+  mode_ = Mode::idle;
+  return true;
+}
+
+int DiskFile::flush() { return settle() ? 0 : -1; }
+
+int DiskFile::commit() {
+  if (!settle()) return 0;
+  int copy = sys::dup(fd_);
+  if (copy < 0) return 0;
+  return sys::close(copy) == 0 ? 1 : 0;
+}
+
+int64_t DiskFile::length(int unit) {
+  if (unit <= 0 || !settle()) return -1;
+  off_t old = sys::lseek(fd_, 0, SEEK_CUR);
+  off_t length = sys::lseek(fd_, 0, SEEK_END);
+  if (old < 0 || length < 0) return -1;
+  sys::lseek(fd_, old / unit * unit, SEEK_SET);
+  return length / unit;
+}
+
+int64_t DiskFile::position(int unit) {
+  if (unit <= 0) return -1;
+  off_t at = sys::lseek(fd_, 0, SEEK_CUR);
+  if (at < 0) return -1;
+  if (mode_ == Mode::reading) at -= static_cast<off_t>(end_ - begin_);
+  if (mode_ == Mode::writing) at += static_cast<off_t>(end_);
+  return at / unit;
+}
+
+int64_t DiskFile::seek(int unit, int64_t n) {
+  if (unit <= 0 || n < 0 || n > INT64_MAX / unit || !settle()) {
+    if (n < 0) errno = EINVAL;
+    return -1;
+  }
+  off_t at = sys::lseek(fd_, static_cast<off_t>(n * unit), SEEK_SET);
+  return at < 0 ? -1 : at / unit;
+}
+
+long DiskFile::read(void* buffer, long count) {
+  if (count <= 0) return -1;
   char* out = static_cast<char*>(buffer);
   size_t want = static_cast<size_t>(count);
-  if (stream == nullptr) {
-    ssize_t got = sys::read(handle, out, want);
-    if (got == 0) errno = 0;
-    return got > 0 ? static_cast<long>(got) : -1;
-  }
-  if (stream->mode == Stream::Mode::writing && !stream->flush()) return -1;
-  stream->mode = Stream::Mode::reading;
+  if (mode_ == Mode::writing && !writeout()) return -1;
+  mode_ = Mode::reading;
   size_t done = 0;
   bool failed = false;
   while (done < want) {
-    if (stream->begin == stream->end) {
-      stream->begin = stream->end = 0;
-      if (want - done >= Stream::capacity) {
-        ssize_t got = sys::read(stream->fd, out + done, want - done);
-        failed = !stream->note(got >= 0);
+    if (begin_ == end_) {
+      begin_ = end_ = 0;
+      if (want - done >= capacity) {
+        ssize_t got = sys::read(fd_, out + done, want - done);
+        failed = !note(got >= 0);
         if (got <= 0) break;
         done += static_cast<size_t>(got);
         continue;
       }
-      ssize_t got = sys::read(stream->fd, stream->data.get(), Stream::capacity);
-      failed = !stream->note(got >= 0);
+      ssize_t got = sys::read(fd_, data_.get(), capacity);
+      failed = !note(got >= 0);
       if (got <= 0) break;
-      stream->end = static_cast<size_t>(got);
+      end_ = static_cast<size_t>(got);
     }
-    size_t take = std::min(want - done, stream->end - stream->begin);
-    std::memcpy(out + done, stream->data.get() + stream->begin, take);
-    stream->begin += take;
+    size_t take = std::min(want - done, end_ - begin_);
+    std::memcpy(out + done, data_.get() + begin_, take);
+    begin_ += take;
     done += take;
   }
   if (done == 0) {
@@ -262,26 +302,55 @@ long fileread(int handle, void* buffer, long count) {
   return static_cast<long>(done);
 }
 
-long filewrite(int handle, const void* buffer, long count) {
+long DiskFile::write(const void* buffer, long count) {
   if (count <= 0) return -1;
-  Stream* stream = streamof(handle);
   size_t size = static_cast<size_t>(count);
-  if (stream == nullptr) return sys::writeall(handle, buffer, size) ? count : -1;
-  if (stream->mode == Stream::Mode::reading) stream->settle();
-  stream->mode = Stream::Mode::writing;
-  if (stream->end + size > Stream::capacity) {
-    if (!stream->flush()) return -1;
-    stream->mode = Stream::Mode::writing;
-    if (size >= Stream::capacity) return stream->note(sys::writeall(stream->fd, buffer, size)) ? count : -1;
+  if (mode_ == Mode::reading) settle();
+  mode_ = Mode::writing;
+  if (end_ + size > capacity) {
+    if (!writeout()) return -1;
+    mode_ = Mode::writing;
+    if (size >= capacity) return note(sys::writeall(fd_, buffer, size)) ? count : -1;
   }
-  std::memcpy(stream->data.get() + stream->end, buffer, size);
-  stream->end += size;
+  std::memcpy(data_.get() + end_, buffer, size);
+  end_ += size;
   return count;
 }
 
-long blockwrite(int handle, int64_t block, const void* buffer, long count) {
-  if (count <= 0 || fileseek(handle, 512, block) < 0) return -1;
-  long put = filewrite(handle, buffer, count * 512);
-  if (put < 0 || fileflush(handle) != 0) return -1;
-  return put / 512;
+long MemoryFile::read(void* buffer, long count) {
+  if (count <= 0) return -1;
+  if (at_ >= bytes_.size()) {
+    errno = 0;
+    return -1;
+  }
+  size_t take = std::min(static_cast<size_t>(count), bytes_.size() - at_);
+  std::memcpy(buffer, bytes_.data() + at_, take);
+  at_ += take;
+  return static_cast<long>(take);
+}
+
+long MemoryFile::write(const void* buffer, long count) {
+  if (count <= 0) return -1;
+  size_t size = static_cast<size_t>(count);
+  if (at_ > bytes_.size()) bytes_.resize(at_, '\0');
+  bytes_.replace(at_, std::min(size, bytes_.size() - at_), static_cast<const char*>(buffer), size);
+  at_ += size;
+  return count;
+}
+
+int64_t MemoryFile::length(int unit) {
+  if (unit <= 0) return -1;
+  at_ = at_ / static_cast<size_t>(unit) * static_cast<size_t>(unit);
+  return static_cast<int64_t>(bytes_.size()) / unit;
+}
+
+int64_t MemoryFile::position(int unit) { return unit <= 0 ? -1 : static_cast<int64_t>(at_) / unit; }
+
+int64_t MemoryFile::seek(int unit, int64_t n) {
+  if (unit <= 0 || n < 0 || n > INT64_MAX / unit) {
+    errno = EINVAL;
+    return -1;
+  }
+  at_ = static_cast<size_t>(n * unit);
+  return n;
 }

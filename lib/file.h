@@ -1,15 +1,106 @@
-// Handle-based file I/O. Every open is binary; failures come back as -1 (for
-// handles, counts and positions) or 0 (for yes/no operations) with errno set.
-// Reads and writes are buffered per handle, so callers may move a few bytes at
-// a time without a system call each; the buffer is flushed before any seek,
-// length query, read after write, commit and close.
+// File I/O. Every open is binary; failures come back as -1 (for handles,
+// counts and positions) or 0 (for yes/no operations) with errno set.
+//
+// A translation sees a file only as a File: a DiskFile over an open
+// descriptor, or a MemoryFile. Reads and writes of a DiskFile are buffered,
+// so callers may move a few bytes at a time without a system call each; the
+// buffer is flushed before any seek, length query, read after write, commit
+// and close. The handle API below (fileopen, fileread, ...) is a table of
+// DiskFiles, one per open descriptor.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+class File {
+ public:
+  virtual ~File() = default;
+  // Transfer up to `count` bytes at the current position. Return the number
+  // moved, or -1 when nothing was moved: at the end of the file (errno 0)
+  // or on a failure.
+  virtual long read(void* buffer, long count) = 0;
+  virtual long write(const void* buffer, long count) = 0;
+  // Length in units of `unit` bytes (truncated), or -1. The position is
+  // left at (old position / unit) * unit bytes.
+  virtual int64_t length(int unit) = 0;
+  // Current position in units of `unit` bytes, or -1.
+  virtual int64_t position(int unit) = 0;
+  // Moves to byte n * unit and returns the new position in units, or -1.
+  virtual int64_t seek(int unit, int64_t n) = 0;
+  // Writes pending output: 0, or -1 with errno.
+  virtual int flush() = 0;
+  // Writes pending output and brings the file's entry up to date while the
+  // file stays open: 1, or 0 with errno.
+  virtual int commit() = 0;
+  // The error number of the first read or write that failed, or 0: tells a
+  // reader that took a failed read for the end apart from one at the end.
+  virtual int error() const = 0;
+};
+
+// A file open on a descriptor, which it owns: it is closed (after pending
+// output is written) when the DiskFile goes.
+class DiskFile final : public File {
+ public:
+  explicit DiskFile(int fd);
+  ~DiskFile() override;
+  DiskFile(const DiskFile&) = delete;
+  DiskFile& operator=(const DiskFile&) = delete;
+
+  long read(void* buffer, long count) override;
+  long write(const void* buffer, long count) override;
+  int64_t length(int unit) override;
+  int64_t position(int unit) override;
+  int64_t seek(int unit, int64_t n) override;
+  int flush() override;
+  int commit() override;
+  int error() const override { return error_; }
+  int fd() const { return fd_; }
+
+ private:
+  enum class Mode { idle, reading, writing };
+  static constexpr size_t capacity = 64 * 1024;
+
+  bool writeout();
+  bool note(bool ok);
+  bool settle();
+
+  int fd_;
+  int error_ = 0;  // of the first failed read or write
+  Mode mode_ = Mode::idle;
+  // While reading, the bytes read ahead of the caller, [begin_, end_); while
+  // writing, the output not yet written, [0, end_).
+  size_t begin_ = 0;
+  size_t end_ = 0;
+  std::unique_ptr<char[]> data_{new char[capacity]};
+};
+
+// A file in memory: its bytes and a position. Nothing fails.
+class MemoryFile final : public File {
+ public:
+  explicit MemoryFile(std::string bytes = {}) : bytes_(std::move(bytes)) {}
+
+  long read(void* buffer, long count) override;
+  long write(const void* buffer, long count) override;
+  int64_t length(int unit) override;
+  int64_t position(int unit) override;
+  int64_t seek(int unit, int64_t n) override;
+  int flush() override { return 0; }
+  int commit() override { return 1; }
+  int error() const override { return 0; }
+
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+  size_t at_ = 0;
+};
+
 inline constexpr int notopen = -1;
+
+// The DiskFile of an open handle, or null.
+DiskFile* diskfile(int handle);
 
 // 1 if `path` is not empty and can be opened for reading, else 0.
 int fileexists(const std::string& path);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <vector>
 
 #include "lib/drive.h"
 #include "testkit/harness.h"
@@ -109,6 +110,47 @@ TEST(FileTemp, HiddenNameBesideTheTarget) {
   EXPECT_EQ(filerename(temp, dir.at("out.twg")), 1);
   EXPECT_EQ(dir.list(), (std::vector<std::string>{"out.twg"}));
   EXPECT_EQ(filetemp(dir.at("no/such/dir/out.twg")), "");
+}
+
+// The same steps on a file on disk and on one in memory give the same
+// results and the same bytes.
+TEST(Files, DiskAndMemoryFilesAgree) {
+  testkit::TempDir dir;
+  ASSERT_EQ(filecreate(dir.at("f"), 0), 1);
+  int handle = fileopen(dir.at("f"), 2);
+  ASSERT_GT(handle, 2);
+  MemoryFile memory;
+  auto steps = [](File& f) {
+    std::vector<int64_t> got;
+    std::string record(128, 'r');
+    for (int i = 0; i < 600; ++i) got.push_back(f.write(record.data(), 128));
+    got.push_back(f.position(128));
+    got.push_back(f.length(128));
+    got.push_back(f.seek(128, 0));
+    got.push_back(f.write("FIRST", 5));
+    got.push_back(f.position(1));
+    got.push_back(f.seek(128, f.length(128)));
+    got.push_back(f.write("end", 3));
+    got.push_back(f.length(32));  // moves back to a whole unit
+    got.push_back(f.position(1));
+    char buffer[200];
+    got.push_back(f.read(buffer, 200));
+    got.push_back(buffer[0]);
+    got.push_back(f.seek(1, 76798));
+    got.push_back(f.read(buffer, 200));
+    got.push_back(f.read(buffer, 200));
+    got.push_back(errno);
+    got.push_back(f.seek(1, -1));
+    got.push_back(f.flush());
+    got.push_back(f.commit());
+    got.push_back(f.error());
+    return got;
+  };
+  std::vector<int64_t> disk = steps(*diskfile(handle));
+  EXPECT_EQ(disk, steps(memory));
+  fileclose(handle);
+  EXPECT_EQ(dir.read("f"), memory.bytes());
+  EXPECT_EQ(memory.bytes().size(), 600u * 128 + 3);
 }
 
 TEST(Drive, ReadyWhenTheDirectoryExists) {
