@@ -4,52 +4,44 @@
 #include <string>
 
 #include "draw2d/defaults2d.h"
-#include "interchange/fieldtext.h"
 #include "draw2d/layout2d.h"
-#include "front/switches.h"
+#include "interchange/fieldtext.h"
 #include "lib/bytes.h"
-#include "lib/console.h"
-#include "lib/file.h"
-#include "lib/ioresult.h"
 #include "lib/meter.h"
 
 namespace draw2d {
 
 namespace {
 
+using interchange::Context;
+using interchange::TextReader;
+
 // After the version line of an S0 section: any version but 52 to 54 is
 // warned about, and the drawing gets the current one.
-void checkversion(uint8_t* record, const fields::Line& line) {
+void checkversion(Context& ctx, uint8_t* record, const fields::Line& line) {
   int16_t version = load<int16_t>(record, line.values[0].offset);
   if (version < 52 || version > 54) {
-    conprintf("%sWarning: Tarvo ascii file is version: %d", crlf, version);
-    conprintf("%s  should be: %d%s", crlf, currentversion, crlf);
-    conprintf("Will attempt to complete translation%s", crlf);
+    ctx.console.printf("%sWarning: Tarvo ascii file is version: %d", crlf, version);
+    ctx.console.printf("%s  should be: %d%s", crlf, currentversion, crlf);
+    ctx.console.printf("Will attempt to complete translation%s", crlf);
   }
   store<int16_t>(record, line.values[0].offset, currentversion);
 }
-
-void settotal(const uint8_t* record) { progresstotal() = recordtotal(record); }
 
 void endlabel(TextReader& reader) {
   if (reader.label != "ST:") reader.label = "EOF";
 }
 
 // Reads the next key line of a section; false at the end of the section.
-bool nextkeyline(TextReader& reader) {
-  if (errorFlag || !reader.readlabel() || !keyline(reader.label)) return false;
+bool nextkeyline(Context& ctx, TextReader& reader) {
+  if (ctx.failed || !reader.readlabel() || !interchange::keyline(reader.label)) return false;
   reader.readvalue();
   return true;
 }
 
 }  // namespace
 
-int64_t& progresstotal() {
-  static int64_t total = 32767;
-  return total;
-}
-
-int stkind(TextReader& reader) {
+int stkind(Context& ctx, TextReader& reader) {
   static constexpr const char* names[] = {"ND", "S0", "S1", "S2", "S3", "S4", "S5",
                                           "S6", "SD", "WD", "PL", "SY", "PD"};
   reader.readvalue();
@@ -58,42 +50,41 @@ int stkind(TextReader& reader) {
       if (reader.value.compare(0, 2, names[status]) == 0) return status;
     }
   }
-  conprintf("%s%cWarning bad status, dumping a NULDATA%s", crlf, bell, crlf);
-  workstart();
+  ctx.console.printf("%s%cWarning bad status, dumping a NULDATA%s", crlf, bell, crlf);
+  ctx.console.workstart();
   return NULDATA;
 }
 
-void savinfo(TextReader& reader, int status) {
+void savinfo(Context& ctx, TextReader& reader, int status) {
   uint8_t record[recordsize] = {};
   setstatus(record, status);
   defsettings(record, status);
   const Kind* kind = settingskind(status);
   std::string section = kind != nullptr ? std::string("ST:") + kind->section : std::string();
-  while (nextkeyline(reader)) {
+  while (nextkeyline(ctx, reader)) {
     if (kind != nullptr) {
       const fields::Line* line = fields::findline(kind->lines, reader.label);
       if (line == nullptr) {
-        unknownline(section, reader);
+        interchange::unknownline(ctx, section, reader);
       } else {
         fields::applyline(*line, reader.value, record);
-        if (line->hook == fields::Hook::version) checkversion(record, *line);
-        if (line->hook == fields::Hook::total) settotal(record);
+        if (line->hook == fields::Hook::version) checkversion(ctx, record, *line);
+        if (line->hook == fields::Hook::total) ctx.carry.textTotal = recordtotal(record);
       }
     }
-    if (stoppoll()) errorFlag = 1;
+    if (stoppoll()) ctx.failed = true;
   }
-  if (!errorFlag && !ioresult(filewrite(drawingHandle, record, recordsize))) {
-    errorFlag = 1;
-    conprintf("%sERROR writing to drawing file%s", crlf, crlf);
-    conprintf("  STATUS: %d%s", status, crlf);
+  if (!ctx.failed && !ctx.check(ctx.out.write(record, recordsize))) {
+    ctx.console.printf("%sERROR writing to drawing file%s", crlf, crlf);
+    ctx.console.printf("  STATUS: %d%s", status, crlf);
   }
   endlabel(reader);
 }
 
-void picinfo(TextReader& reader, uint8_t* templ) {
+void picinfo(Context& ctx, TextReader& reader, uint8_t* templ) {
   setbits(templ, classword, 3, 0, 0);
   const PictureClass* kind = nullptr;
-  while (nextkeyline(reader)) {
+  while (nextkeyline(ctx, reader)) {
     const std::string& label = reader.label;
     if (kind == nullptr && label.compare(0, 2, "CL") == 0) {
       const std::string chosen = reader.value.substr(0, 2);
@@ -101,31 +92,31 @@ void picinfo(TextReader& reader, uint8_t* templ) {
       if (kind != nullptr) {
         setbits(templ, classword, 3, 0, static_cast<unsigned>(kind->code));
       } else {
-        conprintf("%s%cUnknown Object Class:%s", crlf, bell, crlf);
-        conprintf("    %s%s", label.c_str(), chosen.c_str());
-        workstart();
+        ctx.console.printf("%s%cUnknown Object Class:%s", crlf, bell, crlf);
+        ctx.console.printf("    %s%s", label.c_str(), chosen.c_str());
+        ctx.console.workstart();
       }
     } else if (kind == nullptr) {
       const fields::Line* line = fields::findline(pictureattributes(), label);
       if (line != nullptr) {
         fields::applyline(*line, reader.value, templ);
       } else {
-        unknownline("ST:PD", reader);
+        interchange::unknownline(ctx, "ST:PD", reader);
       }
     } else if (kind->code == POINT) {
-      conprintf("%s%cpoint??", crlf, bell);
-      workstart();
+      ctx.console.printf("%s%cpoint??", crlf, bell);
+      ctx.console.workstart();
     } else {
       const fields::Line* line = fields::findline(kind->lines, label);
       if (line != nullptr) {
         fields::applyline(*line, reader.value, templ);
       } else {
-        unknownline(std::string("CL:") + kind->section, reader);
+        interchange::unknownline(ctx, std::string("CL:") + kind->section, reader);
       }
     }
-    errorFlag = stoppoll();
+    ctx.failed = stoppoll() != 0;
   }
-  if (!errorFlag) {
+  if (!ctx.failed) {
     int code = classof(templ);
     if (code == WORDS) {
       const fields::Value& lf = fields::keyed(pictureclass(WORDS)->lines, "LF").values[0];
@@ -140,10 +131,9 @@ void picinfo(TextReader& reader, uint8_t* templ) {
         fields::setnumber(templ, sd, sides < 3 ? 3 : 180);
       }
     }
-    if (!ioresult(filewrite(drawingHandle, templ, recordsize))) {
-      errorFlag = 1;
-      conprintf("%sERROR: writing to drawingfile%s", crlf, crlf);
-      conprintf("  In PICDATA.CLASS: %d%s", code, crlf);
+    if (!ctx.check(ctx.out.write(templ, recordsize))) {
+      ctx.console.printf("%sERROR: writing to drawingfile%s", crlf, crlf);
+      ctx.console.printf("  In PICDATA.CLASS: %d%s", code, crlf);
     }
   }
   endlabel(reader);

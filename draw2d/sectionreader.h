@@ -10,17 +10,14 @@ namespace draw2d {
 
 // Reads the kind of a section from the rest of its start line and returns the
 // record status for it (0 after a warning for a kind it does not know).
-int stkind(TextReader& reader);
+int stkind(interchange::Context& ctx, interchange::TextReader& reader);
 
 // Reads one settings section (or an empty one, status 0) and appends its
-// record. Returns with the label that ended the section in the reader.
-void savinfo(TextReader& reader, int status);
+// record to ctx.out. A TT line sets the meter's total, ctx.carry.textTotal.
+// Returns with the label that ended the section in the reader.
+void savinfo(interchange::Context& ctx, interchange::TextReader& reader, int status);
 
 // Reads one picture-object section into the template and appends it.
-void picinfo(TextReader& reader, uint8_t* templ);
-
-// The meter total that S0 sections set: 32767 until a TT line says otherwise,
-// kept from one text to the next.
-int64_t& progresstotal();
+void picinfo(interchange::Context& ctx, interchange::TextReader& reader, uint8_t* templ);
 
 }  // namespace draw2d

@@ -2,20 +2,12 @@
 
 #include <string>
 
-#include "interchange/fieldtext.h"
 #include "draw2d/layout2d.h"
-#include "interchange/textsyntax.h"
-#include "front/switches.h"
+#include "interchange/fieldtext.h"
 
 namespace draw2d {
 
-namespace {
-
-TextSection section;
-
-}  // namespace
-
-int64_t writesettings(const uint8_t* record, int64_t number, int version) {
+int64_t writesettings(interchange::TextSection& section, const uint8_t* record, int64_t number, int version) {
   const Kind& kind = *settingskind(statusof(record));
   section.begin(kind.section, number);
   for (const fields::Line& line : kind.lines) section.addline(line, record, version);
@@ -23,21 +15,22 @@ int64_t writesettings(const uint8_t* record, int64_t number, int version) {
   return kind.status == SAV0DATA ? recordtotal(record) : -1;
 }
 
-void writepicture(const uint8_t* record, int64_t number, uint8_t* previous, bool writeall, int version) {
+void writepicture(interchange::TextSection& section, const uint8_t* record, int64_t number, uint8_t* previous,
+                  bool writeall, bool longformat, int version) {
   section.begin("PD", number);
   for (const fields::Line& line : pictureattributes()) {
     if (line.has(fields::always)) {
       section.addline(line, record, version);
     } else if (writeall || !fields::samevalues(line, record, previous)) {
       // The held values matter only to the short format.
-      if (!longFormat) fields::copyvalues(line, previous, record);
+      if (!longformat) fields::copyvalues(line, previous, record);
       section.addline(line, record, version);
     }
   }
   const PictureClass* kind = pictureclass(classof(record));
   if (kind == nullptr) {
     section.flush();
-    unknownstatus(statusof(record), number);
+    interchange::unknownstatus(section.context(), statusof(record), number);
     return;
   }
   section.addtext(std::string("CL:") + kind->section);

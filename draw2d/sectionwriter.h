@@ -4,15 +4,18 @@
 
 #include <cstdint>
 
+#include "interchange/textsyntax.h"
+
 namespace draw2d {
 
 // Writes the section of the settings record in `record` (status 1 to 11).
 // Returns the progress total that an S0 section sets, or -1.
-int64_t writesettings(const uint8_t* record, int64_t number, int version);
+int64_t writesettings(interchange::TextSection& section, const uint8_t* record, int64_t number, int version);
 
 // Writes a picture object. In the short format an attribute is written only
 // when it differs from the value held in `previous` (which then takes it);
 // `writeall` makes every attribute be written.
-void writepicture(const uint8_t* record, int64_t number, uint8_t* previous, bool writeall, int version);
+void writepicture(interchange::TextSection& section, const uint8_t* record, int64_t number, uint8_t* previous,
+                  bool writeall, bool longformat, int version);
 
 }  // namespace draw2d

@@ -4,36 +4,36 @@
 #include "draw2d/layout2d.h"
 #include "draw2d/sectionreader.h"
 #include "interchange/textsyntax.h"
-#include "front/switches.h"
-#include "lib/meter.h"
 #include "lib/textreader.h"
 
-int textToDrawing() {
+bool textToDrawing(interchange::Context& ctx) {
   using namespace draw2d;
+  using namespace interchange;
+  TextInput in(ctx.in);
+  if (!opentext(ctx, in)) return false;
   int64_t sections = 0;
-  textopen(textHandle);
   // The picture template lives for the whole run: what one object leaves in
   // it is the default of the next.
   uint8_t templ[recordsize];
   defpic(templ);
 
-  TextReader reader;
+  TextReader reader(in);
   reader.readlabel();
   if (keyline(reader.label)) {
-    badfirstlabel(reader.label, "should be 'ST:S0' ");
-    errorFlag = 1;
+    badfirstlabel(ctx, reader.label, "should be 'ST:S0' ");
+    ctx.failed = true;
   }
-  if (!errorFlag) workstart();
-  while (!errorFlag && reader.label != "EOF") {
-    int status = stkind(reader);
+  if (!ctx.failed) ctx.console.workstart();
+  while (!ctx.failed && reader.label != "EOF") {
+    int status = stkind(ctx, reader);
     if (status == PICDATA) {
-      picinfo(reader, templ);
+      picinfo(ctx, reader, templ);
     } else {
-      savinfo(reader, status);
+      savinfo(ctx, reader, status);
     }
     int64_t old = sections++;
-    if (old % 10 == 0) workshow(sections, progresstotal());
+    if (old % 10 == 0) ctx.console.workshow(sections, ctx.carry.textTotal);
   }
-  if (!errorFlag) workshow(progresstotal(), progresstotal());
-  return errorFlag ? 0 : 1;
+  if (!ctx.failed) ctx.console.workshow(ctx.carry.textTotal, ctx.carry.textTotal);
+  return !ctx.failed;
 }

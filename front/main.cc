@@ -5,7 +5,6 @@
 
 #include "front/modes.h"
 #include "front/run.h"
-#include "front/switches.h"
 #include "lib/console.h"
 
 namespace {
@@ -43,13 +42,12 @@ void usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  overrideBadFirst = 0;
-  errorFlag = 0;
   stdbinary();
   conwrite("DRAWING <---> Tarvo ascii conversion program ");
   conprintf("%s %s %s", "Version 5.4", "Revision 7", crlf);
   conprintf("Copyright (c) 1989.%s", crlf);
 
+  interchange::Options options;
   Direction direction = Direction::toBinary;
   Kind kind = Kind::drawing;
   std::string first, second;
@@ -66,8 +64,8 @@ int main(int argc, char** argv) {
         case '2': kind = Kind::drawing; break;
         case '3': kind = Kind::scene; break;
         case 's': kind = Kind::shade; break;
-        case 'l': longFormat = 1; break;
-        case 'o': overrideBadFirst = 1; break;
+        case 'l': options.longFormat = true; break;
+        case 'o': options.overrideBadFirst = true; break;
         default: illegal = true; break;
       }
       continue;
@@ -83,6 +81,6 @@ int main(int argc, char** argv) {
     conprintf("%s%cIllegal parameter", crlf, bell);
     return 255;
   }
-  translationRun(modefor(direction, kind), first, second);
+  translationRun(modefor(direction, kind), first, second, options);
   return 0;
 }

@@ -1,15 +1,13 @@
 // The seven translation modes of tarvo: which translator runs, the default
-// extensions, the handle slots and the messages of each.
+// extensions and the messages of each.
 #pragma once
 
-#include "front/switches.h"
+#include "interchange/context.h"
 
 struct Mode {
-  Translator translator;
+  interchange::Translator translator;
   const char* inext;
-  int* inslot;
   const char* outext;
-  int* outslot;
   const char* opening;  // filled with the input path, the output path and CR LF
   const char* closing;  // filled with CR LF
 };

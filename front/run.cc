@@ -20,6 +20,10 @@ namespace {
 // a batch, where the names shown are lower-cased; otherwise it is empty.
 struct Job {
   const Mode& mode;
+  const interchange::Options& options;
+  interchange::Carry& carry;
+  int input = notopen;
+  int output = notopen;
   PathParts in;
   PathParts out;
   std::string found;
@@ -29,9 +33,9 @@ struct Job {
 
 [[noreturn]] void abortrun(Job& job, bool removal) {
   conprintf("%s%cProgram aborted%s", crlf, bell, crlf);
-  fileclose(*job.mode.inslot);
+  fileclose(job.input);
   if (removal) conprintf("removing %s", job.outpath.c_str());
-  fileclose(*job.mode.outslot);
+  fileclose(job.output);
   if (removal && !job.temp.empty()) filedelete(job.temp);
   std::exit(255);
 }
@@ -90,28 +94,29 @@ void translateone(Job& job) {
     conprintf("%c%s%s%s file not found", bell, job.in.dir.c_str(), job.in.name.c_str(), job.in.ext.c_str());
     abortrun(job, false);
   }
-  *mode.inslot = fileopen(source, 0);
-  if (!ioresult(*mode.inslot)) abortrun(job, true);
+  job.input = fileopen(source, 0);
+  if (!ioresult(job.input)) abortrun(job, true);
 
-  *mode.outslot = createoutput(job);
-  if (!ioresult(*mode.outslot)) abortrun(job, true);
+  job.output = createoutput(job);
+  if (!ioresult(job.output)) abortrun(job, true);
 
-  if (!mode.translator()) abortrun(job, true);
+  interchange::Context ctx{job.options, console(), *diskfile(job.input), *diskfile(job.output), job.carry};
+  if (!mode.translator(ctx)) abortrun(job, true);
   // A read that failed was taken for the end of the input: the output is
   // incomplete, and the run fails as after any failed file operation.
-  if (int error = fileerror(*mode.inslot)) {
+  if (int error = fileerror(job.input)) {
     errno = error;
     ioresult(-1);
     abortrun(job, true);
   }
-  if (!ioresult(fileflush(*mode.outslot))) abortrun(job, true);
+  if (!ioresult(fileflush(job.output))) abortrun(job, true);
   if (!ioresult(filerename(job.temp, job.outpath) ? 0 : -1)) abortrun(job, true);
   job.temp.clear();
 
   conprintf(mode.closing, crlf);
-  fileclose(*mode.inslot);
+  fileclose(job.input);
   conprintf("%sSaving %s...%s", crlf, job.outpath.c_str(), crlf);
-  fileclose(*mode.outslot);
+  fileclose(job.output);
 }
 
 void batch(Job& job) {
@@ -133,8 +138,10 @@ void batch(Job& job) {
 
 }  // namespace
 
-void translationRun(const Mode& mode, const std::string& firstName, const std::string& secondName) {
-  Job job{mode, pathsplit(firstName), pathsplit(secondName), {}, {}, {}};
+void translationRun(const Mode& mode, const std::string& firstName, const std::string& secondName,
+                    const interchange::Options& options) {
+  interchange::Carry carry;
+  Job job{mode, options, carry, notopen, notopen, pathsplit(firstName), pathsplit(secondName), {}, {}, {}};
   if (job.out.dir.empty()) job.out.dir = job.in.dir;
   if (job.out.name.empty()) job.out.name = job.in.name;
   if (job.in.ext.empty()) job.in.ext = mode.inext;

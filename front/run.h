@@ -10,4 +10,5 @@
 
 // Returns only when every file of the run was translated; every failure ends
 // the program with status -1.
-void translationRun(const Mode& mode, const std::string& firstName, const std::string& secondName);
+void translationRun(const Mode& mode, const std::string& firstName, const std::string& secondName,
+                    const interchange::Options& options);

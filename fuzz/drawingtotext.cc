@@ -13,8 +13,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Input input = splitinput(data, size);
-  setswitches(input.options);
-  Result text = translate(drawingtotext(), input.file);
+  Result text = translate(drawingtotext(), input.file, input.options);
   if (text.ok) {
     checkwrittentext(text.output);
     checkdrawingtext(text.output);

@@ -108,12 +108,14 @@ std::string readfile(const std::string& path) {
 
 Input splitinput(const uint8_t* data, size_t size) {
   if (size == 0) return {};
-  return {data[0], std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1)};
+  return {switches(data[0]), std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1)};
 }
 
-void setswitches(uint8_t options) {
-  longFormat = options & 1;
-  overrideBadFirst = (options >> 1) & 1;
+interchange::Options switches(uint8_t byte) {
+  interchange::Options options;
+  options.longFormat = (byte & 1) != 0;
+  options.overrideBadFirst = (byte & 2) != 0;
+  return options;
 }
 
 const Mode& texttodrawing() { return modefor(Direction::toBinary, Kind::drawing); }
@@ -124,26 +126,20 @@ const Mode& texttoshade() { return modefor(Direction::toBinary, Kind::shade); }
 const Mode& shadetotext() { return modefor(Direction::toText, Kind::shade); }
 const Mode& shadetodrawing() { return modefor(Direction::shadeToDrawing, Kind::drawing); }
 
-Result translate(const Mode& mode, std::string_view input) {
-  static const std::string in = scratch("input");
-  static const std::string out = scratch("output");
+Result translate(const Mode& mode, std::string_view input, const interchange::Options& options) {
   FUZZ_CHECK(mode.translator != nullptr);
-  writefile(in, input);
-  *mode.inslot = fileopen(in, 0);
-  FUZZ_CHECK(*mode.inslot > 2);
-  FUZZ_CHECK(filecreate(out, 0) == 1);
-  *mode.outslot = fileopen(out, 2);
-  FUZZ_CHECK(*mode.outslot > 2);
-  errorFlag = 0;
+  MemoryFile in{std::string(input)}, out;
+  MemorySink screen;
   Result result;
-  result.ok = mode.translator();
-  FUZZ_CHECK(result.ok == 0 || result.ok == 1);
-  FUZZ_CHECK(result.ok == (errorFlag ? 0 : 1));
-  FUZZ_CHECK(fileflush(*mode.outslot) == 0);
-  fileclose(*mode.inslot);
-  fileclose(*mode.outslot);
-  FUZZ_CHECK(*mode.inslot == notopen && *mode.outslot == notopen);
-  result.output = readfile(out);
+  {
+    Console console(screen);
+    interchange::Carry carry;
+    interchange::Context ctx{options, console, in, out, carry};
+    result.ok = mode.translator(ctx);
+    FUZZ_CHECK(result.ok == !ctx.failed);
+  }
+  result.output = out.bytes();
+  result.console = screen.take();
   return result;
 }
 

@@ -1,6 +1,6 @@
 // What the fuzz targets share: a quiet console, scratch files of this
-// process, the seven translations run as the translation run runs them, and
-// the check that stops the process on a broken property.
+// process, the seven translations run on files in memory, and the check that
+// stops the process on a broken property.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "front/modes.h"
-#include "front/switches.h"
+#include "interchange/context.h"
 
 namespace fuzzkit {
 
@@ -34,14 +34,13 @@ std::string readfile(const std::string& path);
 // long format, bit 1 going on after a bad first record), the rest is the
 // file. An empty input is an empty file with both switches off.
 struct Input {
-  uint8_t options = 0;
+  interchange::Options options;
   std::string_view file;
 };
 Input splitinput(const uint8_t* data, size_t size);
-void setswitches(uint8_t options);
+interchange::Options switches(uint8_t byte);
 
-// The modes of tarvo's own table: each translator with the slots of its
-// input and its output.
+// The modes of tarvo's own table.
 const Mode& texttodrawing();
 const Mode& drawingtotext();
 const Mode& texttoscene();
@@ -51,15 +50,14 @@ const Mode& shadetotext();
 const Mode& shadetodrawing();
 
 struct Result {
-  int ok = 0;
+  bool ok = false;
   std::string output;
+  std::string console;
 };
 
-// Writes `input` to a scratch file, opens it for reading into the input
-// slot, creates the output empty and opens it for reading and writing into
-// the output slot, clears errorFlag and calls the translator with the
-// switches as they are; then closes both slots and reads the output back.
-// The translator's result must agree with errorFlag.
-Result translate(const Mode& mode, std::string_view input);
+// Runs the mode's translator with `options` on `input`, in memory: the
+// input and the output are memory files, the console a memory sink. The
+// translator's result must agree with the context's error flag.
+Result translate(const Mode& mode, std::string_view input, const interchange::Options& options = {});
 
 }  // namespace fuzzkit

@@ -43,8 +43,7 @@ void putfile(const std::string& target, const std::string& name, uint8_t options
 }
 
 std::string totext(const Mode& mode, const std::string& file, uint8_t options) {
-  setswitches(options);
-  Result text = translate(mode, file);
+  Result text = translate(mode, file, switches(options));
   if (!text.ok) {
     std::fprintf(stderr, "makecorpus: a sample did not translate\n");
     std::exit(1);

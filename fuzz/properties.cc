@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "interchange/textsyntax.h"
-#include "front/switches.h"
 #include "fuzz/fuzzkit.h"
 
 namespace fuzzkit {
@@ -26,19 +25,6 @@ bool isnanat(std::string_view bytes, size_t at) {
   return std::isnan(value);
 }
 
-// Sets the switches for the length of a scope and puts them back after.
-struct Switches {
-  int longformat = longFormat, override = overrideBadFirst;
-  Switches(int newlong, int newoverride) {
-    longFormat = newlong;
-    overrideBadFirst = newoverride;
-  }
-  ~Switches() {
-    longFormat = longformat;
-    overrideBadFirst = override;
-  }
-};
-
 }  // namespace
 
 void checkwrittentext(const std::string& text) {
@@ -55,7 +41,7 @@ void checkwrittentext(const std::string& text) {
     }
     FUZZ_CHECK(c != '\n' && c != '\x1A');
     // Other control bytes are dropped by the reader and break no line.
-    if (static_cast<unsigned char>(c) >= 32) FUZZ_CHECK(++length <= 3 + static_cast<size_t>(valuemax));
+    if (static_cast<unsigned char>(c) >= 32) FUZZ_CHECK(++length <= 3 + static_cast<size_t>(interchange::valuemax));
   }
 }
 
@@ -72,9 +58,10 @@ std::string checkdrawingtext(const std::string& text) {
   return back.output;
 }
 
-void checkdrawingfromtext(const std::string& drawing) {
-  Switches going(longFormat, 1);
-  Result text = translate(drawingtotext(), drawing);
+void checkdrawingfromtext(const std::string& drawing, const interchange::Options& options) {
+  interchange::Options going = options;
+  going.overrideBadFirst = true;
+  Result text = translate(drawingtotext(), drawing, going);
   FUZZ_CHECK(text.ok);
   checkwrittentext(text.output);
   std::string again = checkdrawingtext(text.output);

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "interchange/context.h"
+
 namespace fuzzkit {
 
 // A text that a translator to text wrote and called a success ends with the
@@ -25,7 +27,7 @@ std::string checkdrawingtext(const std::string& text);
 // text (going on after a bad first record, as record 0 may be of any kind),
 // and that text reads back to a drawing of as many records: every record
 // made from text is of a kind that the writer gives a section.
-void checkdrawingfromtext(const std::string& drawing);
+void checkdrawingfromtext(const std::string& drawing, const interchange::Options& options);
 
 // What a translation of the shade file `file` reads: the header (zeros for
 // an empty file), then polygons and their points up to and including the

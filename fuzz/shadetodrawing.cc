@@ -26,8 +26,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Input input = splitinput(data, size);
-  setswitches(input.options);
-  Result drawing = translate(shadetodrawing(), input.file);
+  Result drawing = translate(shadetodrawing(), input.file, input.options);
   if (!drawing.ok) return 0;
   const std::string& d = drawing.output;
   FUZZ_CHECK(d.size() >= 7 * 128);
@@ -39,8 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(d.size() % 128 == 0 && (d.size() / 128 - 7) % 65536 == lines);
   FUZZ_CHECK(lines == walkshade(input.file).edges);
 
-  overrideBadFirst = 0;
-  Result text = translate(drawingtotext(), d);
+  interchange::Options strict = input.options;
+  strict.overrideBadFirst = false;
+  Result text = translate(drawingtotext(), d, strict);
   FUZZ_CHECK(text.ok);
   checkwrittentext(text.output);
   FUZZ_CHECK(checkdrawingtext(text.output).size() == d.size());

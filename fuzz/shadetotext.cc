@@ -12,8 +12,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Input input = splitinput(data, size);
-  setswitches(input.options);
-  Result text = translate(shadetotext(), input.file);
+  Result text = translate(shadetotext(), input.file, input.options);
   if (text.ok) checkshadetext(input.file, text.output);
   return 0;
 }

@@ -38,11 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> lines;
   int handle = fileopen(path, 0);
   FUZZ_CHECK(handle > 2);
-  textopen(handle);
+  TextInput in(*diskfile(handle));
+  FUZZ_CHECK(in.ok());
   Dumper dumper([&lines](std::string_view line) { lines.emplace_back(line); });
   size_t delivered = 0;
   char ch;
-  while (textgetc(handle, ch) == 0) {
+  while (in.getc(ch) == 0) {
     FUZZ_CHECK(delivered < size && ch == bytes[delivered]);
     ++delivered;
     dumper.add(static_cast<unsigned char>(ch));

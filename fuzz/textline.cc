@@ -1,5 +1,5 @@
 // The buffered text reader on any bytes, against a byte-at-a-time model of
-// its line rule: textline(max) takes bytes until a CR, LF or Ctrl-Z or until
+// its line rule: line(max) takes bytes until a CR, LF or Ctrl-Z or until
 // it holds max visible characters, keeps the bytes of 32 and above, leaves a
 // Ctrl-Z in front of the reader, takes the LF of a CR LF pair, and returns
 // the count, or -1 when it found nothing and no line end. The first two
@@ -7,13 +7,12 @@
 // translators' 3 and 255, or anything); the rest is the file. The same file
 // is then read through TextReader, labels and value texts of up to 255
 // characters, whose label after a full value text skips that text's own line
-// end. textpos
-// must follow the file position throughout.
+// end. The reader's position must follow the file's throughout.
+#include <memory>
 #include <string>
 
-#include "interchange/textsyntax.h"
-#include "front/switches.h"
 #include "fuzz/fuzzkit.h"
+#include "interchange/textsyntax.h"
 #include "lib/file.h"
 #include "lib/textreader.h"
 
@@ -66,25 +65,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   int handle = fileopen(path, 0);
   FUZZ_CHECK(handle > 2);
-  textopen(handle);
+  DiskFile& file = *diskfile(handle);
+  auto in = std::make_unique<TextInput>(file);
+  FUZZ_CHECK(in->ok());
   Model model{bytes};
   std::string line, expected;
   // Every call consumes a byte or ends the text, so the calls are bounded.
   for (size_t call = 0; call < 2 * bytes.size() + 4; ++call) {
     int max = limits[call % 2];
-    int got = textline(handle, line, max);
+    int got = in->line(line, max);
     int want = model.textline(expected, max);
     FUZZ_CHECK(got == want);
     FUZZ_CHECK(line == expected);
-    FUZZ_CHECK(textpos(handle) == filepos(handle, 1));
+    FUZZ_CHECK(in->position() == file.position(1));
     if (got == -1 && (model.pos == bytes.size() || bytes[model.pos] == ctrlz)) break;
   }
 
   // The labels and value texts of the translators' reader.
-  textHandle = handle;
-  textopen(handle);
+  in = std::make_unique<TextInput>(file);
   model = Model{bytes};
-  TextReader reader;
+  interchange::TextReader reader(*in);
   bool full = false;
   for (size_t call = 0; call < bytes.size() + 2; ++call) {
     bool more = reader.readlabel();
@@ -93,10 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(more == (count != -1) && reader.label == expected);
     if (!more) break;
     reader.readvalue();
-    full = model.textline(expected, valuemax) == valuemax;
+    full = model.textline(expected, interchange::valuemax) == interchange::valuemax;
     FUZZ_CHECK(reader.value == expected);
   }
-  textHandle = notopen;
+  in.reset();
   fileclose(handle);
   return 0;
 }

@@ -13,9 +13,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Input input = splitinput(data, size);
-  setswitches(input.options);
-  Result drawing = translate(texttodrawing(), input.file);
+  Result drawing = translate(texttodrawing(), input.file, input.options);
   FUZZ_CHECK(drawing.output.size() % 128 == 0);
-  if (drawing.ok && !drawing.output.empty()) checkdrawingfromtext(drawing.output);
+  if (drawing.ok && !drawing.output.empty()) checkdrawingfromtext(drawing.output, input.options);
   return 0;
 }

@@ -15,8 +15,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Input input = splitinput(data, size);
-  setswitches(input.options);
-  Result scene = translate(texttoscene(), input.file);
+  Result scene = translate(texttoscene(), input.file, input.options);
   FUZZ_CHECK(scene.output.size() % model3d::recordsize == 0);
   if (!scene.ok || scene.output.empty()) return 0;
 
@@ -25,11 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto record = reinterpret_cast<const uint8_t*>(scene.output.data() + at);
     if (model3d::kindof(model3d::statusof(record)) != nullptr) ++kept;
   }
-  overrideBadFirst = 1;
-  Result text = translate(scenetotext(), scene.output);
+  interchange::Options going = input.options;
+  going.overrideBadFirst = true;
+  Result text = translate(scenetotext(), scene.output, going);
   FUZZ_CHECK(text.ok);
   checkwrittentext(text.output);
-  Result again = translate(texttoscene(), text.output);
+  Result again = translate(texttoscene(), text.output, going);
   FUZZ_CHECK(again.ok);
   FUZZ_CHECK(again.output.size() == kept * model3d::recordsize);
   return 0;

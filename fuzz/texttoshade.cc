@@ -12,8 +12,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Input input = splitinput(data, size);
-  setswitches(input.options);
-  Result shade = translate(texttoshade(), input.file);
+  Result shade = translate(texttoshade(), input.file, input.options);
   FUZZ_CHECK(shade.output.size() % 8 == 0);
   if (!shade.ok) return 0;
   Result text = translate(shadetotext(), shade.output);

@@ -8,24 +8,32 @@
 #include <string>
 #include <string_view>
 
+#include "interchange/context.h"
 #include "interchange/fieldtable.h"
 #include "interchange/fieldtext.h"
+#include "lib/textreader.h"
+
+namespace interchange {
 
 // 1 if the label is neither "ST:" nor "EOF" (a key line or some other line).
 int keyline(std::string_view label);
 
-// Writes `text` and CR LF to the text file (textHandle) unless errorFlag is
-// set; a failed write is reported through ioresult and sets errorFlag.
-void writetextline(std::string_view text);
+// Writes `text` and CR LF to the text (ctx.out) unless the translation has
+// failed; a failed write is reported and fails it.
+void writetextline(Context& ctx, std::string_view text);
 // Writes several lines at once, each already ended by CR LF, as the line
 // writer would write them one by one (a section of a record, for speed).
-void writetextblock(std::string_view lines);
+void writetextblock(Context& ctx, std::string_view lines);
 
 // The section of one record being written by a translation to text: its
 // start line and key lines are collected and go to the file in one piece
 // (or in a few, for a section longer than the buffer).
 class TextSection {
  public:
+  explicit TextSection(Context& ctx) : ctx_(ctx) {}
+  TextSection(const TextSection&) = delete;
+  TextSection& operator=(const TextSection&) = delete;
+
   // Starts the section with "ST:<kind>   {<number>}".
   void begin(std::string_view kind, int64_t number);
   // Adds the key line of `line` for `record`.
@@ -44,6 +52,8 @@ class TextSection {
   // Writes the section, then reports a failed write for record `number` of
   // the kind `name` ("ERROR in ... record number"), or asks the stop poll.
   void end(const char* name, int64_t number);
+  // The translation the section is written for.
+  Context& context() { return ctx_; }
 
  private:
   void room() {
@@ -55,6 +65,7 @@ class TextSection {
     used_ += text.size();
   }
 
+  Context& ctx_;
   char data_[16384];
   size_t used_ = 0;
 };
@@ -69,7 +80,10 @@ std::string startline(std::string_view kind, int64_t number);
 inline constexpr int valuemax = 255;
 
 // The reading side: the current label (at most 3 characters) and value text.
-struct TextReader {
+class TextReader {
+ public:
+  explicit TextReader(TextInput& in) : in_(in) {}
+
   std::string label;
   std::string value;
 
@@ -77,8 +91,11 @@ struct TextReader {
   bool readlabel();
   // Reads the rest of the line as the value text.
   void readvalue();
+  // The position of the text file reached, in bytes.
+  int64_t position() const { return in_.position(); }
 
  private:
+  TextInput& in_;
   // The last value text filled valuemax: the reader may stand right in
   // front of its line end, which ends that line and is no empty line.
   bool full_ = false;
@@ -86,18 +103,24 @@ struct TextReader {
 
 // The two-line warning for a line whose key the section does not know,
 // naming the section ("ST:S1", "CL:LN"), then a fresh meter header.
-void unknownline(std::string_view section, const TextReader& reader);
+void unknownline(Context& ctx, std::string_view section, const TextReader& reader);
 
 // The translations to text: checks record 0 of the binary file, just read
 // with result `got`. A failed read, or a record 0 whose status is not
-// `wanted` (unless /o), sets errorFlag; a version outside `lowest`..54 is
-// warned about. Returns the file's version, 0 when record 0 is not of
-// `wanted`.
-int checkfirstrecord(long got, int status, int wanted, int version, int lowest);
+// `wanted` (unless /o), fails the translation; a version outside
+// `lowest`..54 is warned about. Returns the file's version, 0 when record 0
+// is not of `wanted`.
+int checkfirstrecord(Context& ctx, long got, int status, int wanted, int version, int lowest);
 
 // "Unknown status" for a record of no known kind (or class), then a fresh
 // meter header.
-void unknownstatus(int status, int64_t number);
+void unknownstatus(Context& ctx, int status, int64_t number);
 
 // "invalid file, bad first label" with the reader's hint.
-void badfirstlabel(std::string_view label, const char* hint);
+void badfirstlabel(Context& ctx, std::string_view label, const char* hint);
+
+// The translations from text: starts the reader on ctx.in. False (with the
+// fatal message, the translation failed) when it could not have its buffer.
+bool opentext(Context& ctx, TextInput& in);
+
+}  // namespace interchange

@@ -29,7 +29,7 @@ int lineread(int handle, std::string& line, int max, int keepall) {
   return count;
 }
 
-long linewrite(int handle, std::string_view text) {
+long linewrite(File& out, std::string_view text) {
   // A short line goes out with its CR LF in one piece.
   char line[256];
   if (text.size() + 2 <= sizeof line) {
@@ -37,9 +37,9 @@ long linewrite(int handle, std::string_view text) {
     line[text.size()] = '\r';
     line[text.size() + 1] = '\n';
     long size = static_cast<long>(text.size()) + 2;
-    return filewrite(handle, line, size) == -1 ? -1 : size;
+    return out.write(line, size) == -1 ? -1 : size;
   }
-  if (!text.empty() && filewrite(handle, text.data(), static_cast<long>(text.size())) == -1) return -1;
-  if (filewrite(handle, "\r\n", 2) == -1) return -1;
+  if (out.write(text.data(), static_cast<long>(text.size())) == -1) return -1;
+  if (out.write("\r\n", 2) == -1) return -1;
   return static_cast<long>(text.size()) + 2;
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "lib/file.h"
+
 // Reads one line of at most `max` bytes into `line`. Control bytes are
 // dropped unless `keepall` is nonzero (then the CR or LF ending the line is
 // kept too); the LF of a CR LF pair is consumed and never stored. Returns
@@ -11,4 +13,4 @@
 int lineread(int handle, std::string& line, int max, int keepall);
 
 // Writes `text` and CR LF. Returns the length of text plus 2, or -1.
-long linewrite(int handle, std::string_view text);
+long linewrite(File& out, std::string_view text);

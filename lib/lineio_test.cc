@@ -43,8 +43,8 @@ TEST(LineWrite, AppendsCrLf) {
   testkit::TempDir dir;
   ASSERT_EQ(filecreate(dir.at("o"), 0), 1);
   int handle = fileopen(dir.at("o"), 2);
-  EXPECT_EQ(linewrite(handle, "EOF"), 5);
-  EXPECT_EQ(linewrite(handle, ""), 2);
+  EXPECT_EQ(linewrite(*diskfile(handle), "EOF"), 5);
+  EXPECT_EQ(linewrite(*diskfile(handle), ""), 2);
   fileclose(handle);
   EXPECT_EQ(dir.read("o"), "EOF\r\n\r\n");
 }

@@ -1,26 +1,53 @@
-// The buffered text reader: one slot per handle 0 to 49, loading 4096 bytes
-// at a time and keeping the last two bytes delivered in front of each new
-// load, so that a byte can be pushed back across a load.
+// The buffered text reader: loads 4096 bytes at a time and keeps the last two
+// bytes delivered in front of each new load, so that a byte can be pushed
+// back across a load.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
-inline constexpr int textslots = 50;
+#include "lib/file.h"
 
-// Starts buffered reading of the open file `handle` from its first byte. A
-// handle outside 0..49 or a failed allocation ends the program (status -1).
-void textopen(int handle);
+class TextInput {
+ public:
+  // Starts buffered reading of `file` from its first byte.
+  explicit TextInput(File& file);
+  TextInput(const TextInput&) = delete;
+  TextInput& operator=(const TextInput&) = delete;
 
-// The position of the file behind the reader in bytes: what filepos with
-// unit 1 gives while only the reader moves it, without asking the system.
-int64_t textpos(int handle);
+  // False when the reader could not have its buffer: nothing can be read.
+  bool ok() const { return opened_; }
 
-// Delivers the next byte into `ch` and returns 0, or returns -1 with `ch` 0
-// at the end of the file.
-int textgetc(int handle, char& ch);
+  // The position of the file behind the reader in bytes: what the file's
+  // position with unit 1 is while only the reader moves it.
+  int64_t position() const { return loaded_; }
 
-// Reads up to `max` visible characters of the current line into `line`.
-// Control characters are dropped; CR, LF and CR LF end a line; Ctrl-Z ends
-// the text. Returns the number of characters, or -1 at the end of the text.
-int textline(int handle, std::string& line, int max);
+  // Delivers the next byte into `ch` and returns 0, or returns -1 with `ch`
+  // 0 at the end of the file.
+  int getc(char& ch) {
+    if (pos_ < fill_ || load()) {
+      ch = buffer_[static_cast<size_t>(pos_++)];
+      return 0;
+    }
+    ch = 0;
+    return -1;
+  }
+
+  // Reads up to `max` visible characters of the current line into `line`.
+  // Control characters are dropped; CR, LF and CR LF end a line; Ctrl-Z
+  // ends the text. Returns the number of characters, or -1 at the end of
+  // the text.
+  int line(std::string& line, int max);
+
+ private:
+  bool load();
+
+  File& file_;
+  std::unique_ptr<char[]> buffer_;
+  bool opened_ = false;
+  int fill_ = 0;
+  int pos_ = 0;
+  int64_t remaining_ = 0;
+  int64_t loaded_ = 0;  // bytes read from the file since the start
+};

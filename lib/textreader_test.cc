@@ -10,18 +10,15 @@ namespace {
 // Reads a whole file as the translators do, with alternating limits, and
 // returns every piece as "text(count)".
 std::vector<std::string> pieces(const std::string& bytes, std::vector<int> limits, int calls) {
-  testkit::TempDir dir;
-  dir.write("t.twg", bytes);
-  int handle = fileopen(dir.at("t.twg"), 0);
-  EXPECT_GE(handle, 0);
-  textopen(handle);
+  MemoryFile file(bytes);
+  TextInput in(file);
+  EXPECT_TRUE(in.ok());
   std::vector<std::string> got;
   std::string line;
   for (int i = 0; i < calls; ++i) {
-    int count = textline(handle, line, limits[static_cast<size_t>(i) % limits.size()]);
+    int count = in.line(line, limits[static_cast<size_t>(i) % limits.size()]);
     got.push_back(line + "(" + std::to_string(count) + ")");
   }
-  fileclose(handle);
   return got;
 }
 
@@ -72,12 +69,12 @@ TEST(TextGetc, FileOfExactlyTwoLoads) {
   for (int i = 0; i < 8192; ++i) bytes.push_back(static_cast<char>('a' + i % 26));
   dir.write("t", bytes);
   int handle = fileopen(dir.at("t"), 0);
-  textopen(handle);
+  TextInput in(*diskfile(handle));
   std::string got;
   char ch;
-  while (textgetc(handle, ch) == 0) got.push_back(ch);
+  while (in.getc(ch) == 0) got.push_back(ch);
   EXPECT_EQ(got, bytes);
-  EXPECT_EQ(textgetc(handle, ch), -1);
+  EXPECT_EQ(in.getc(ch), -1);
   EXPECT_EQ(ch, 0);
   // The system position is that of the whole file after the last load.
   EXPECT_EQ(filepos(handle, 1), 8192);
@@ -88,23 +85,19 @@ TEST(TextPos, FollowsTheFilePositionLoadByLoad) {
   testkit::TempDir dir;
   dir.write("t", std::string(10000, 'a'));
   int handle = fileopen(dir.at("t"), 0);
-  textopen(handle);
+  TextInput in(*diskfile(handle));
   char ch;
   for (int delivered = 0; delivered <= 10000; ++delivered) {
     int64_t expected = delivered <= 4096 ? 4096 : delivered <= 8192 ? 8192 : 10000;
-    ASSERT_EQ(textpos(handle), expected) << delivered;
-    ASSERT_EQ(textpos(handle), filepos(handle, 1)) << delivered;
-    textgetc(handle, ch);
+    ASSERT_EQ(in.position(), expected) << delivered;
+    ASSERT_EQ(in.position(), filepos(handle, 1)) << delivered;
+    in.getc(ch);
   }
   fileclose(handle);
 }
 
 TEST(TextGetc, EmptyFileEndsAtOnce) {
   EXPECT_EQ(pieces("", {3}, 2), (Pieces{"(-1)", "(-1)"}));
-}
-
-TEST(TextOpen, HandleOutOfRangeIsFatal) {
-  EXPECT_EXIT(textopen(60), testing::ExitedWithCode(255), "");
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "interchange/fieldtext.h"
-#include "front/switches.h"
 #include "lib/bytes.h"
 #include "lib/file.h"
 #include "model3d/gen3d.h"
@@ -127,37 +126,33 @@ TEST(RoundTrip3d, LongLinesAndLineEndsInNames) {
   EXPECT_TRUE(trip.scene == expected) << firstdifference(trip.scene, expected);
 }
 
-// Both translations in this process on files of a scratch directory.
+// Both translations in this process on files in memory.
 class SceneInProcess : public testing::Test {
  protected:
   struct Result {
-    int ok;
+    bool ok;
     std::string console;
     std::string output;
   };
 
-  Result translate(Translator translator, int& inslot, int& outslot, const std::string& input) {
-    dir_.write("in", input);
-    dir_.write("out", "");
-    inslot = fileopen(dir_.at("in"), 0);
-    outslot = fileopen(dir_.at("out"), 2);
-    EXPECT_GE(inslot, 0);
-    EXPECT_GE(outslot, 0);
+  Result translate(interchange::Translator translator, const std::string& input) {
+    MemoryFile in(input), out;
+    MemorySink screen;
     Result result;
     {
-      testkit::CaptureStdout capture;
-      result.ok = translator();
-      result.console = capture.take();
+      Console console(screen);
+      interchange::Carry carry;
+      interchange::Context ctx{options_, console, in, out, carry};
+      result.ok = translator(ctx);
+      EXPECT_EQ(result.ok, !ctx.failed);
     }
-    EXPECT_EQ(fileflush(outslot), 0);
-    fileclose(inslot);
-    fileclose(outslot);
-    result.output = dir_.read("out");
+    result.console = screen.take();
+    result.output = out.bytes();
     return result;
   }
 
-  Result totext(const std::string& scene) { return translate(sceneToText, drawingHandle, textHandle, scene); }
-  Result toscene(const std::string& text) { return translate(textToScene, textHandle, drawingHandle, text); }
+  Result totext(const std::string& scene) { return translate(sceneToText, scene); }
+  Result toscene(const std::string& text) { return translate(textToScene, text); }
 
   // The checks that hold for any scene: a readable first HEADER (or /o)
   // succeeds and ends the text with EOF, and that text reads back.
@@ -170,7 +165,7 @@ class SceneInProcess : public testing::Test {
     }
     bool header = (scene.size() < 2 ? static_cast<uint8_t>(scene[0]) : load<uint16_t>(
                                                                             reinterpret_cast<const uint8_t*>(scene.data()), 0)) == 1;
-    ASSERT_EQ(text.ok, header || overrideBadFirst ? 1 : 0) << visible(text.console.substr(0, 300));
+    ASSERT_EQ(text.ok, header || options_.overrideBadFirst) << visible(text.console.substr(0, 300));
     if (!text.ok) {
       EXPECT_EQ(text.output, "");
       return;
@@ -193,7 +188,7 @@ class SceneInProcess : public testing::Test {
       if (static_cast<unsigned char>(c) >= 32) first += c;
     }
     bool accepted = first == "ST:" || first == "EOF";
-    ASSERT_EQ(scene.ok, accepted ? 1 : 0) << visible(text.substr(0, 200));
+    ASSERT_EQ(scene.ok, accepted) << visible(text.substr(0, 200));
     if (!accepted) {
       EXPECT_EQ(scene.output, "");
       return;
@@ -206,7 +201,7 @@ class SceneInProcess : public testing::Test {
     if (!scene.output.empty()) {
       Result again = totext(scene.output);
       bool header = model3d::statusof(reinterpret_cast<const uint8_t*>(scene.output.data())) == 1;
-      EXPECT_EQ(again.ok, header ? 1 : 0);
+      EXPECT_EQ(again.ok, header);
     }
   }
 
@@ -216,16 +211,14 @@ class SceneInProcess : public testing::Test {
   }
   size_t below(size_t n) { return static_cast<size_t>(random() % n); }
 
-  void TearDown() override { overrideBadFirst = 0; }
-
-  testkit::TempDir dir_;
+  interchange::Options options_;
   uint64_t state_ = 12345;
 };
 
 TEST_F(SceneInProcess, RandomCutAndDamagedScenes) {
   std::string good = model3d::generatescene(99, 300);
   for (int i = 0; i < 1500; ++i) {
-    overrideBadFirst = below(4) == 0 ? 1 : 0;
+    options_.overrideBadFirst = below(4) == 0;
     std::string scene;
     switch (i % 3) {
       case 0:  // random bytes, often starting with a HEADER status

@@ -5,11 +5,7 @@
 
 #include "interchange/fieldtext.h"
 #include "interchange/textsyntax.h"
-#include "front/switches.h"
 #include "lib/bytes.h"
-#include "lib/console.h"
-#include "lib/file.h"
-#include "lib/ioresult.h"
 #include "lib/meter.h"
 #include "lib/textreader.h"
 #include "model3d/layout3d.h"
@@ -17,13 +13,15 @@
 namespace {
 
 using namespace model3d;
+using interchange::Context;
+using interchange::TextReader;
 
 // Applies the key line in `reader` to a record of `kind`; a key the kind does
 // not list is reported with the whole line.
-void applykey(const Kind& kind, const TextReader& reader, uint8_t* record) {
+void applykey(Context& ctx, const Kind& kind, const TextReader& reader, uint8_t* record) {
   const fields::Line* line = fields::findline(kind.lines, reader.label);
   if (line == nullptr) {
-    unknownline(std::string("ST:") + kind.section, reader);
+    interchange::unknownline(ctx, std::string("ST:") + kind.section, reader);
     return;
   }
   fields::applyline(*line, reader.value, record);
@@ -31,9 +29,9 @@ void applykey(const Kind& kind, const TextReader& reader, uint8_t* record) {
     // Every record made from text carries the current version.
     int version = load<int16_t>(record, 2);
     if (version != 53 && version != currentversion) {
-      conprintf("%sWarning: Tarvo ascii file is version: %d", crlf, version);
-      conprintf("%s  should be: %d%s", crlf, currentversion, crlf);
-      conprintf("Will attempt to complete conversion%s", crlf);
+      ctx.console.printf("%sWarning: Tarvo ascii file is version: %d", crlf, version);
+      ctx.console.printf("%s  should be: %d%s", crlf, currentversion, crlf);
+      ctx.console.printf("Will attempt to complete conversion%s", crlf);
     }
     store<int16_t>(record, 2, currentversion);
   }
@@ -43,52 +41,52 @@ void applykey(const Kind& kind, const TextReader& reader, uint8_t* record) {
 // record that ignores its lines when `kind` is null) and writes the record.
 // Leaves in the reader the label that ended the section: "ST:", or "EOF" for
 // an "EOF" line and for the end of the text alike.
-void readsection(const Kind* kind, TextReader& reader, uint8_t* record) {
+void readsection(Context& ctx, const Kind* kind, TextReader& reader, uint8_t* record) {
   if (kind != nullptr) {
     newrecord(*kind, record);
   } else {
     std::memset(record, 0, recordsize);
   }
-  while (!errorFlag) {
-    if (!reader.readlabel() || !keyline(reader.label)) break;
+  while (!ctx.failed) {
+    if (!reader.readlabel() || !interchange::keyline(reader.label)) break;
     reader.readvalue();
-    if (kind != nullptr) applykey(*kind, reader, record);
-    if (stoppoll()) errorFlag = 1;
+    if (kind != nullptr) applykey(ctx, *kind, reader, record);
+    if (stoppoll()) ctx.failed = true;
   }
-  if (!errorFlag && !ioresult(filewrite(drawingHandle, record, recordsize))) {
-    errorFlag = 1;
-    conprintf("%sERROR writing to scne file%s", crlf, crlf);
-    conprintf("  STATUS: %d%s", statusof(record), crlf);
+  if (!ctx.failed && !ctx.check(ctx.out.write(record, recordsize))) {
+    ctx.console.printf("%sERROR writing to scne file%s", crlf, crlf);
+    ctx.console.printf("  STATUS: %d%s", statusof(record), crlf);
   }
   if (reader.label != "ST:") reader.label = "EOF";
 }
 
 }  // namespace
 
-int textToScene() {
+bool textToScene(Context& ctx) {
+  using namespace interchange;
   uint8_t record[recordsize] = {};
-  errorFlag = 0;
-
-  int64_t total = filelength(textHandle, 1);
-  textopen(textHandle);
-  TextReader reader;
+  ctx.failed = false;
+  int64_t total = ctx.in.length(1);
+  TextInput in(ctx.in);
+  if (!opentext(ctx, in)) return false;
+  TextReader reader(in);
   reader.readlabel();
   if (keyline(reader.label)) {
-    badfirstlabel(reader.label, "should be 'ST:3S0' ");
-    errorFlag = 1;
+    badfirstlabel(ctx, reader.label, "should be 'ST:3S0' ");
+    ctx.failed = true;
   }
-  if (!errorFlag) workstart();
-  while (!errorFlag && reader.label != "EOF") {
+  if (!ctx.failed) ctx.console.workstart();
+  while (!ctx.failed && reader.label != "EOF") {
     reader.readvalue();
     const Kind* kind = kindnamed(reader.value);
     if (kind == nullptr) {
-      conprintf("%s%cWarning bad status %s, dumping a NULDATA%s", crlf, bell, reader.value.c_str(), crlf);
-      workstart();
+      ctx.console.printf("%s%cWarning bad status %s, dumping a NULDATA%s", crlf, bell, reader.value.c_str(), crlf);
+      ctx.console.workstart();
     }
-    readsection(kind, reader, record);
-    // The file's position, as filepos would report it, without a system call.
-    workshow(textpos(textHandle), total);
+    readsection(ctx, kind, reader, record);
+    // The file's position, as the file itself would report it.
+    ctx.console.workshow(reader.position(), total);
   }
-  if (!errorFlag) workshow(total, total);
-  return errorFlag ? 0 : 1;
+  if (!ctx.failed) ctx.console.workshow(total, total);
+  return !ctx.failed;
 }

@@ -2,37 +2,31 @@
 
 #include <cerrno>
 
-#include "front/switches.h"
-#include "lib/console.h"
-#include "lib/file.h"
-#include "lib/ioresult.h"
-#include "lib/meter.h"
 #include "lib/recordread.h"
 #include "shade/shadelayout.h"
 
 namespace shade {
 
 bool ShadeReader::next(uint8_t* record, bool meter) {
-  long got = readrecord(shadeHandle, record, recordsize, number_, meter);
+  long got = readrecord(ctx_.in, ctx_.console, record, recordsize, number_, meter);
   if (got > 0) {
     ++number_;
     bytes_ += got;
     return true;
   }
   // A read that failed is no end of the file: it fails the translation.
-  if (int error = fileerror(shadeHandle)) {
+  if (int error = ctx_.in.error()) {
     errno = error;
-    ioresult(-1);
-    errorFlag = 1;
+    ctx_.check(-1);
   }
   return false;
 }
 
 int64_t ShadeReader::position() const { return bytes_ / recordsize; }
 
-void endsearly() {
-  conprintf("%s%cWarning: shade file ends before its end record%s", crlf, bell, crlf);
-  workstart();
+void endsearly(interchange::Context& ctx) {
+  ctx.console.printf("%s%cWarning: shade file ends before its end record%s", crlf, bell, crlf);
+  ctx.console.workstart();
 }
 
 }  // namespace shade

@@ -5,94 +5,94 @@
 
 #include "interchange/fieldtext.h"
 #include "interchange/textsyntax.h"
-#include "front/switches.h"
-#include "lib/file.h"
-#include "lib/ioresult.h"
-#include "lib/meter.h"
 #include "lib/textreader.h"
 #include "shade/shadelayout.h"
 #include "shade/shadereader.h"
 
 namespace {
 
+using interchange::Context;
 using shade::lines;
 
 // Writes the key line of `kind` for `record`.
-void putrecord(shade::Record kind, const uint8_t* record) {
+void putrecord(Context& ctx, shade::Record kind, const uint8_t* record) {
   char line[fields::maxline];
-  writetextline(std::string_view(line, static_cast<size_t>(fields::putline(line, lines[kind], record, 0) - line)));
+  interchange::writetextline(
+      ctx, std::string_view(line, static_cast<size_t>(fields::putline(line, lines[kind], record, 0) - line)));
 }
 
 }  // namespace
 
-int shadeToText() {
+bool shadeToText(Context& ctx) {
   uint8_t record[shade::recordsize] = {};
-  shade::ShadeReader in;
-  // The length is taken before anything is read: filelength moves the
-  // position back to a whole record, which would read a short header twice.
-  int64_t total = filelength(shadeHandle, shade::recordsize);
+  shade::ShadeReader in(ctx);
+  // The length is taken before anything is read: it moves the position back
+  // to a whole record, which would read a short header twice.
+  int64_t total = ctx.in.length(shade::recordsize);
   // An empty file leaves the header zero; the first polygon then finds the
   // end of the file.
   in.next(record, false);
-  writetextline("ST:SHD");
-  putrecord(shade::headerrecord, record);
-  if (!errorFlag) workstart();
+  interchange::writetextline(ctx, "ST:SHD");
+  putrecord(ctx, shade::headerrecord, record);
+  if (!ctx.failed) ctx.console.workstart();
 
   int64_t running = 1;
-  while (running > 0 && !errorFlag) {
+  while (running > 0 && !ctx.failed) {
     if (!in.next(record)) {
-      if (!errorFlag) shade::endsearly();
+      if (!ctx.failed) shade::endsearly(ctx);
       break;
     }
     running = shade::pointcount(record);
-    putrecord(shade::polygonrecord, record);
+    putrecord(ctx, shade::polygonrecord, record);
     bool cut = false;
-    for (int64_t i = 0; i < running && !errorFlag; ++i) {
+    for (int64_t i = 0; i < running && !ctx.failed; ++i) {
       if (!in.next(record)) {
         cut = true;
         break;
       }
-      putrecord(shade::pointrecord, record);
+      putrecord(ctx, shade::pointrecord, record);
     }
     if (cut) {
-      if (!errorFlag) shade::endsearly();
+      if (!ctx.failed) shade::endsearly(ctx);
       break;
     }
-    workshow(in.position(), total);
+    ctx.console.workshow(in.position(), total);
   }
-  writetextline("EOF");
-  if (!errorFlag) workshow(total, total);
-  return errorFlag ? 0 : 1;
+  interchange::writetextline(ctx, "EOF");
+  if (!ctx.failed) ctx.console.workshow(total, total);
+  return !ctx.failed;
 }
 
-int textToShade() {
+bool textToShade(Context& ctx) {
+  using namespace interchange;
   uint8_t record[shade::recordsize] = {};
-  TextReader reader;
-  textopen(textHandle);
+  TextInput text(ctx.in);
+  if (!opentext(ctx, text)) return false;
+  TextReader reader(text);
   // Only the label of the first line counts; the section name is not looked at.
   reader.readlabel();
   if (keyline(reader.label)) {
-    badfirstlabel(reader.label, "should be 'ST:SHD' ");
-    errorFlag = 1;
+    badfirstlabel(ctx, reader.label, "should be 'ST:SHD' ");
+    ctx.failed = true;
   }
-  int64_t total = filelength(textHandle, 1);
-  if (!errorFlag) workstart();
+  int64_t total = ctx.in.length(1);
+  if (!ctx.failed) ctx.console.workstart();
   reader.readvalue();
 
   // Every line up to the end record gives one record; a line of any other
   // label writes the buffer as it is, a copy of the record before it.
   int64_t running = 1;
-  while (!errorFlag && running > 0 && reader.readlabel() && reader.label != "EOF") {
+  while (!ctx.failed && running > 0 && reader.readlabel() && reader.label != "EOF") {
     reader.readvalue();
     if (const fields::Line* found = fields::findline(lines, reader.label)) {
       fields::applyline(*found, reader.value, record);
       if (found == &lines[shade::polygonrecord]) {
         running = shade::pointcount(record);
-        workshow(textpos(textHandle), total);
+        ctx.console.workshow(reader.position(), total);
       }
     }
-    if (!ioresult(filewrite(shadeHandle, record, shade::recordsize))) errorFlag = 1;
+    ctx.check(ctx.out.write(record, shade::recordsize));
   }
-  if (!errorFlag) workshow(total, total);
-  return errorFlag ? 0 : 1;
+  if (!ctx.failed) ctx.console.workshow(total, total);
+  return !ctx.failed;
 }

@@ -3,8 +3,10 @@
 // included), a PT line for each point record, and "EOF".
 #pragma once
 
-// Shade file (shadeHandle) to text (textHandle). 1 on success, else 0.
-int shadeToText();
+#include "interchange/context.h"
 
-// Text (textHandle) to shade file (shadeHandle). 1 on success, else 0.
-int textToShade();
+// Shade file (ctx.in) to text (ctx.out).
+bool shadeToText(interchange::Context& ctx);
+
+// Text (ctx.in) to shade file (ctx.out).
+bool textToShade(interchange::Context& ctx);

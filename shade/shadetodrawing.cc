@@ -5,19 +5,16 @@
 #include <initializer_list>
 
 #include "draw2d/defaults2d.h"
-#include "interchange/fieldtext.h"
 #include "draw2d/layout2d.h"
-#include "front/switches.h"
+#include "interchange/fieldtext.h"
 #include "lib/bytes.h"
-#include "lib/file.h"
-#include "lib/ioresult.h"
-#include "lib/meter.h"
 #include "shade/shadelayout.h"
 #include "shade/shadereader.h"
 
 namespace {
 
 using draw2d::recordsize;
+using interchange::Context;
 using fields::Line;
 using fields::Table;
 
@@ -31,9 +28,7 @@ void put(uint8_t* record, const Line& line, std::initializer_list<double> number
   for (double n : numbers) fields::setnumber(record, line.values[i++], n);
 }
 
-void writerecord(const uint8_t* record) {
-  if (!ioresult(filewrite(drawingHandle, record, recordsize))) errorFlag = 1;
-}
+void writerecord(Context& ctx, const uint8_t* record) { ctx.check(ctx.out.write(record, recordsize)); }
 
 // Record 0 as the drawing ends: version 54, seven settings records and
 // `objects` line objects.
@@ -49,10 +44,10 @@ void finalsav0(uint8_t* record, int64_t objects) {
 
 // Records 0 to 6: record 0 zero but for its status (it is rewritten at the
 // end), the window extents from the shade header, and the defaults.
-void writesettings(const uint8_t* header) {
+void writesettings(Context& ctx, const uint8_t* header) {
   uint8_t record[recordsize];
   double w = shade::width(header), h = shade::height(header);
-  for (int status = draw2d::SAV0DATA; status <= draw2d::SAV6DATA && !errorFlag; ++status) {
+  for (int status = draw2d::SAV0DATA; status <= draw2d::SAV6DATA && !ctx.failed; ++status) {
     std::memset(record, 0, recordsize);
     draw2d::setstatus(record, status);
     if (status == draw2d::SAV1DATA) {
@@ -63,12 +58,13 @@ void writesettings(const uint8_t* header) {
     } else {
       draw2d::defsettings(record, status);
     }
-    writerecord(record);
+    writerecord(ctx, record);
   }
 }
 
 // The line object template: the fields that every edge shares.
 struct Edges {
+  Context& ctx;
   uint8_t record[recordsize];
   const fields::Value* inpoint;      // IN x, y
   const fields::Value* delta;        // DL x, y
@@ -76,8 +72,9 @@ struct Edges {
   const fields::Value& shadecolour;  // SC
   int64_t count = 0;                 // N, the line objects written
 
-  Edges()
-      : inpoint(fields::keyed(draw2d::pictureattributes(), "IN").values),
+  explicit Edges(Context& context)
+      : ctx(context),
+        inpoint(fields::keyed(draw2d::pictureattributes(), "IN").values),
         delta(fields::keyed(draw2d::pictureclass(draw2d::LINEO)->lines, "DL").values),
         pen(fields::keyed(draw2d::pictureattributes(), "PN").values[0]),
         shadecolour(fields::keyed(draw2d::pictureattributes(), "SC").values[0]) {
@@ -102,33 +99,33 @@ struct Edges {
     fields::setnumber(record, inpoint[1], sy);
     fields::setnumber(record, delta[0], ex - sx);
     fields::setnumber(record, delta[1], ey - sy);
-    writerecord(record);
+    writerecord(ctx, record);
   }
 };
 
 }  // namespace
 
-int shadeToDrawing() {
+bool shadeToDrawing(Context& ctx) {
   uint8_t shaderecord[shade::recordsize] = {};
-  shade::ShadeReader in;
-  // The length first: filelength moves the position back to a whole record.
-  int64_t total = filelength(shadeHandle, shade::recordsize);
+  shade::ShadeReader in(ctx);
+  // The length first: it moves the position back to a whole record.
+  int64_t total = ctx.in.length(shade::recordsize);
   in.next(shaderecord, false);
-  if (!errorFlag) workstart();
-  writesettings(shaderecord);
+  if (!ctx.failed) ctx.console.workstart();
+  writesettings(ctx, shaderecord);
 
-  Edges edges;
+  Edges edges(ctx);
   int64_t running = 1;
-  while (running > 0 && !errorFlag) {
+  while (running > 0 && !ctx.failed) {
     if (!in.next(shaderecord)) {
-      if (!errorFlag) shade::endsearly();
+      if (!ctx.failed) shade::endsearly(ctx);
       break;
     }
     running = shade::pointcount(shaderecord);
     edges.colour(shade::colour(shaderecord));
     double firstx = 0, firsty = 0, lastx = 0, lasty = 0;
     bool cut = false;
-    for (int64_t i = 0; i < running && !errorFlag; ++i) {
+    for (int64_t i = 0; i < running && !ctx.failed; ++i) {
       if (!in.next(shaderecord)) {
         cut = true;
         break;
@@ -145,26 +142,26 @@ int shadeToDrawing() {
       lasty = y;
     }
     if (cut) {
-      if (!errorFlag) shade::endsearly();
+      if (!ctx.failed) shade::endsearly(ctx);
       break;
     }
-    if (running > 2 && !errorFlag) edges.write(lastx, lasty, firstx, firsty);
-    workshow(in.position(), total);
+    if (running > 2 && !ctx.failed) edges.write(lastx, lasty, firstx, firsty);
+    ctx.console.workshow(in.position(), total);
   }
 
-  if (!errorFlag) {
+  if (!ctx.failed) {
     // Bring the file's entry up to date, then put the final counts into
     // record 0 and go back to the end.
     uint8_t record[recordsize];
     finalsav0(record, edges.count);
-    if (!ioresult(filecommit(drawingHandle) ? 0 : -1)) errorFlag = 1;
-    if (!errorFlag && !ioresult(fileseek(drawingHandle, recordsize, 0))) errorFlag = 1;
-    if (!errorFlag) writerecord(record);
-    if (!errorFlag) {
-      int64_t end = filelength(drawingHandle, recordsize);
-      if (!ioresult(end < 0 ? -1 : fileseek(drawingHandle, recordsize, end))) errorFlag = 1;
+    ctx.check(ctx.out.commit() ? 0 : -1);
+    if (!ctx.failed) ctx.check(ctx.out.seek(recordsize, 0));
+    if (!ctx.failed) writerecord(ctx, record);
+    if (!ctx.failed) {
+      int64_t end = ctx.out.length(recordsize);
+      ctx.check(end < 0 ? -1 : ctx.out.seek(recordsize, end));
     }
-    if (!errorFlag) workshow(total, total);
+    if (!ctx.failed) ctx.console.workshow(total, total);
   }
-  return errorFlag ? 0 : 1;
+  return !ctx.failed;
 }

@@ -2,5 +2,7 @@
 // line object for every polygon edge.
 #pragma once
 
-// Shade file (shadeHandle) to drawing (drawingHandle). 1 on success, else 0.
-int shadeToDrawing();
+#include "interchange/context.h"
+
+// Shade file (ctx.in) to drawing (ctx.out).
+bool shadeToDrawing(interchange::Context& ctx);

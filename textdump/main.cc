@@ -9,21 +9,29 @@
 
 namespace {
 
-void dumpfile(const std::string& name) {
+// Dumps one file; false when the reader could not start (the program then
+// ends with status -1).
+bool dumpfile(const std::string& name) {
   if (!fileexists(name)) {
     conprintf("File: %s not found%s", name.c_str(), crlf);
-    return;
+    return true;
   }
   int handle = fileopen(name, 0);
-  if (handle < 0) return;
-  textopen(handle);
+  if (handle < 0) return true;
+  TextInput in(*diskfile(handle));
+  if (!in.ok()) {
+    conprintf("%c%sFATAL ERROR: not enough memory%s", bell, crlf, crlf);
+    fileclose(handle);
+    return false;
+  }
   conprintf("*** TEXT DUMP of : %s ***%s", name.c_str(), crlf);
   Dumper dumper([](std::string_view line) { conwrite(line); });
   char ch;
-  while (textgetc(handle, ch) == 0) dumper.add(static_cast<unsigned char>(ch));
+  while (in.getc(ch) == 0) dumper.add(static_cast<unsigned char>(ch));
   dumper.finish();
   conprintf("*** END OF FILE : %s ***%s", name.c_str(), crlf);
   fileclose(handle);
+  return true;
 }
 
 }  // namespace
@@ -34,6 +42,8 @@ int main(int argc, char** argv) {
   conprintf("Copyright (c) 1989.%s", crlf);
   conwrite(crlf);
   conprintf("Total of %d file(s) to dump%s", argc - 1, crlf);
-  for (int i = argc - 1; i >= 1; --i) dumpfile(argv[i]);
+  for (int i = argc - 1; i >= 1; --i) {
+    if (!dumpfile(argv[i])) return 255;
+  }
   return 0;
 }
