@@ -1,34 +1,27 @@
 #include "front/modes.h"
 
-#include "draw2d/drawingtotext.h"
-#include "draw2d/texttodrawing.h"
-#include "model3d/scenetotext.h"
-#include "model3d/texttoscene.h"
-#include "shade/shadetext.h"
-#include "shade/shadetodrawing.h"
-
 namespace {
 
 const Mode modes[] = {
-    {textToDrawing,
+    {tarvo::Mode::textToDrawing,
      ".twg", ".2d",
      "Tarvo ascii file: %s to Drawing file: %s %s", "%sClosing Tarvo ascii file..."},
-    {drawingToText,
+    {tarvo::Mode::drawingToText,
      ".2d", ".twg",
      "Drawing file: %s to Tarvo ascii file: %s%s", "%sClosing Drawing file..."},
-    {textToScene,
+    {tarvo::Mode::textToScene,
      ".twg", ".3d",
      "Tarvo ascii file: %s to Scene file: %s %s", "%sClosing Tarvo ascii file..."},
-    {sceneToText,
+    {tarvo::Mode::sceneToText,
      ".3d", ".twg",
      "Scene file: %s to Tarvo ascii file: %s%s", "%sClosing Scene file..."},
-    {textToShade,
+    {tarvo::Mode::textToShade,
      ".twg", ".shd",
      "Tarvo ascii file: %s to Shade file: %s %s", "%sClosing Tarvo ascii file..."},
-    {shadeToText,
+    {tarvo::Mode::shadeToText,
      ".shd", ".twg",
      "Shade file: %s to Tarvo ascii file: %s%s", "%sClosing Shade file..."},
-    {shadeToDrawing,
+    {tarvo::Mode::shadeToDrawing,
      ".shd", ".2d",
      "Shade file: %s to Drawing file: %s%s", "%sClosing Shade file..."},
 };

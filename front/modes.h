@@ -3,9 +3,10 @@
 #pragma once
 
 #include "interchange/context.h"
+#include "tarvo/tarvo.h"
 
 struct Mode {
-  interchange::Translator translator;
+  tarvo::Mode mode;
   const char* inext;
   const char* outext;
   const char* opening;  // filled with the input path, the output path and CR LF

@@ -13,6 +13,7 @@
 #include "lib/paths.h"
 #include "lib/strings.h"
 #include "lib/sys.h"
+#include "tarvo/translators.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ void translateone(Job& job) {
   if (!ioresult(job.output)) abortrun(job, true);
 
   interchange::Context ctx{job.options, console(), *diskfile(job.input), *diskfile(job.output), job.carry};
-  if (!mode.translator(ctx)) abortrun(job, true);
+  if (!tarvo::translatorof(mode.mode)(ctx)) abortrun(job, true);
   // A read that failed was taken for the end of the input: the output is
   // incomplete, and the run fails as after any failed file operation.
   if (int error = fileerror(job.input)) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "lib/file.h"
+#include "tarvo/translators.h"
 
 namespace fuzzkit {
 
@@ -127,7 +128,8 @@ const Mode& shadetotext() { return modefor(Direction::toText, Kind::shade); }
 const Mode& shadetodrawing() { return modefor(Direction::shadeToDrawing, Kind::drawing); }
 
 Result translate(const Mode& mode, std::string_view input, const interchange::Options& options) {
-  FUZZ_CHECK(mode.translator != nullptr);
+  interchange::Translator translator = tarvo::translatorof(mode.mode);
+  FUZZ_CHECK(translator != nullptr);
   MemoryFile in{std::string(input)}, out;
   MemorySink screen;
   Result result;
@@ -135,7 +137,7 @@ Result translate(const Mode& mode, std::string_view input, const interchange::Op
     Console console(screen);
     interchange::Carry carry;
     interchange::Context ctx{options, console, in, out, carry};
-    result.ok = mode.translator(ctx);
+    result.ok = translator(ctx);
     FUZZ_CHECK(result.ok == !ctx.failed);
   }
   result.output = out.bytes();

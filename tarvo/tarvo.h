@@ -1,0 +1,47 @@
+// libtarvo: the translations of tarvo as a library. Seven modes translate
+// 2D drawings (.2d), 3D scenes (.3d) and shade files (.shd) to and from the
+// interchange text (.twg), and shade files straight to 2D drawings, byte for
+// byte as the tarvo program does. The console bytes of a translation (its
+// warnings, its error reports and the "Work done:" meter, in the programs'
+// own form with CR LF line ends) go to a sink that the caller gives.
+//
+// Every call is independent: translations may run at the same time on
+// different threads, each with its own files and sink.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tarvo {
+
+enum class Mode {
+  textToDrawing,   // .twg -> .2d (tarvo /d)
+  drawingToText,   // .2d -> .twg (tarvo /t)
+  textToScene,     // .twg -> .3d (tarvo /d /3)
+  sceneToText,     // .3d -> .twg (tarvo /t /3)
+  textToShade,     // .twg -> .shd (tarvo /d /s)
+  shadeToText,     // .shd -> .twg (tarvo /t /s)
+  shadeToDrawing,  // .shd -> .2d (tarvo /x)
+};
+
+struct Switches {
+  bool longFormat = false;        // /l: every attribute of every picture object
+  bool overrideBadFirst = false;  // /o: go on after a bad first record
+};
+
+// Receives the console bytes of a translation, in order.
+class Sink {
+ public:
+  virtual ~Sink() = default;
+  virtual void write(std::string_view bytes) = 0;
+};
+
+// Translates `input`, the bytes of a file of the mode's input kind, into
+// `output` (replaced). True on success; on failure `output` holds what was
+// written before the failure and the sink has the reason.
+bool translate(Mode mode, std::string_view input, std::string& output, const Switches& switches, Sink& console);
+
+// This library's version, "MAJOR.MINOR.PATCH".
+const char* version();
+
+}  // namespace tarvo

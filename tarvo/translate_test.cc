@@ -1,0 +1,106 @@
+// The library translates as the program does, and translations on many
+// threads at once give what each gives alone.
+#include "tarvo/tarvo.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "draw2d/gen2d.h"
+#include "model3d/gen3d.h"
+#include "shade/genshade.h"
+#include "testkit/harness.h"
+
+namespace {
+
+class Collect final : public tarvo::Sink {
+ public:
+  void write(std::string_view bytes) override { bytes_.append(bytes); }
+  std::string bytes_;
+};
+
+struct Case {
+  tarvo::Mode mode;
+  std::vector<std::string> options;  // of the program
+  const char* in;
+  const char* out;
+  std::string input;
+  tarvo::Switches switches;
+};
+
+std::vector<Case> cases() {
+  std::string drawing = draw2d::generatedrawing(5, 300), scene = model3d::generatescene(5, 300);
+  std::string shade = shade::generateshade(5, 40, 6);
+  Collect ignore;
+  std::string text2d, text3d, textshd;
+  tarvo::translate(tarvo::Mode::drawingToText, drawing, text2d, {}, ignore);
+  tarvo::translate(tarvo::Mode::sceneToText, scene, text3d, {}, ignore);
+  tarvo::translate(tarvo::Mode::shadeToText, shade, textshd, {}, ignore);
+  return {
+      {tarvo::Mode::drawingToText, {"/t", "/l"}, "a.2d", "a.twg", drawing, {true, false}},
+      {tarvo::Mode::textToDrawing, {}, "a.twg", "a.2d", text2d, {}},
+      {tarvo::Mode::sceneToText, {"/t", "/3"}, "a.3d", "a.twg", scene, {}},
+      {tarvo::Mode::textToScene, {"/3"}, "a.twg", "a.3d", text3d, {}},
+      {tarvo::Mode::shadeToText, {"/t", "/s"}, "a.shd", "a.twg", shade, {}},
+      {tarvo::Mode::textToShade, {"/s"}, "a.twg", "a.shd", textshd, {}},
+      {tarvo::Mode::shadeToDrawing, {"/x"}, "a.shd", "a.2d", shade, {}},
+      // A bad first record, with and without /o.
+      {tarvo::Mode::sceneToText, {"/t", "/3"}, "a.3d", "a.twg", scene.substr(32), {}},
+      {tarvo::Mode::sceneToText, {"/t", "/3", "/o"}, "a.3d", "a.twg", scene.substr(32), {false, true}},
+  };
+}
+
+TEST(Library, TranslatesAsTheProgramDoes) {
+  for (const Case& c : cases()) {
+    std::vector<std::string> args = {c.in, c.out};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    auto program = testkit::runin(TARVO_EXE, args, {{c.in, c.input}});
+    std::string output;
+    Collect console;
+    bool ok = tarvo::translate(c.mode, c.input, output, c.switches, console);
+    EXPECT_EQ(ok, program.run.status == 0) << c.in << " " << c.options.size();
+    if (ok) {
+      EXPECT_TRUE(output == program.files[c.out]) << c.in;
+    }
+    // The program's console holds the library's between its opening and
+    // closing lines.
+    EXPECT_NE(program.run.out.find(console.bytes_), std::string::npos) << testkit::visible(console.bytes_);
+    EXPECT_FALSE(console.bytes_.empty());
+  }
+}
+
+TEST(Library, TranslationsOnManyThreadsAtOnce) {
+  std::vector<Case> all = cases();
+  struct Outcome {
+    bool ok = false;
+    std::string output, console;
+  };
+  std::vector<Outcome> alone(all.size());
+  for (size_t i = 0; i < all.size(); ++i) {
+    Collect console;
+    alone[i].ok = tarvo::translate(all[i].mode, all[i].input, alone[i].output, all[i].switches, console);
+    alone[i].console = console.bytes_;
+  }
+  constexpr int rounds = 4;
+  std::vector<Outcome> together(all.size() * rounds);
+  std::vector<std::thread> threads;
+  for (size_t n = 0; n < together.size(); ++n) {
+    threads.emplace_back([&, n] {
+      const Case& c = all[n % all.size()];
+      Collect console;
+      together[n].ok = tarvo::translate(c.mode, c.input, together[n].output, c.switches, console);
+      together[n].console = console.bytes_;
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (size_t n = 0; n < together.size(); ++n) {
+    const Outcome& want = alone[n % all.size()];
+    EXPECT_EQ(together[n].ok, want.ok) << n;
+    EXPECT_TRUE(together[n].output == want.output) << n;
+    EXPECT_EQ(together[n].console, want.console) << n;
+  }
+}
+
+}  // namespace
