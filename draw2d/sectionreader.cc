@@ -69,7 +69,7 @@ void savinfo(Context& ctx, TextReader& reader, int status) {
       } else {
         fields::applyline(*line, reader.value, record);
         if (line->hook == fields::Hook::version) checkversion(ctx, record, *line);
-        if (line->hook == fields::Hook::total) ctx.carry.textTotal = recordtotal(record);
+        if (line->hook == fields::Hook::total) ctx.carry.settextTotal(recordtotal(record));
       }
     }
     if (stoppoll()) ctx.failed = true;

@@ -13,7 +13,7 @@ namespace draw2d {
 int stkind(interchange::Context& ctx, interchange::TextReader& reader);
 
 // Reads one settings section (or an empty one, status 0) and appends its
-// record to ctx.out. A TT line sets the meter's total, ctx.carry.textTotal.
+// record to ctx.out. A TT line sets the meter's total in ctx.carry.
 // Returns with the label that ended the section in the reader.
 void savinfo(interchange::Context& ctx, interchange::TextReader& reader, int status);
 

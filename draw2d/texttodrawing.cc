@@ -32,8 +32,8 @@ bool textToDrawing(interchange::Context& ctx) {
       savinfo(ctx, reader, status);
     }
     int64_t old = sections++;
-    if (old % 10 == 0) ctx.console.workshow(sections, ctx.carry.textTotal);
+    if (old % 10 == 0) ctx.console.workshow(sections, ctx.carry.textTotal());
   }
-  if (!ctx.failed) ctx.console.workshow(ctx.carry.textTotal, ctx.carry.textTotal);
+  if (!ctx.failed) ctx.console.workshow(ctx.carry.textTotal(), ctx.carry.textTotal());
   return !ctx.failed;
 }

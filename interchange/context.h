@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <utility>
 
 #include "lib/console.h"
 #include "lib/file.h"
@@ -19,8 +22,27 @@ struct Options {
 
 // What one file of a batch passes to the next: the meter total of the text
 // to drawing translation, which TT lines set and the next text starts from.
-struct Carry {
-  int64_t textTotal = 32767;
+class Carry {
+ public:
+  // The first file of a run: the total starts at 32767.
+  Carry() = default;
+  // A later file: the total starts at what `before` gives, which is asked
+  // once and only if this file needs it before it sets its own (it may wait
+  // for the file before to end).
+  explicit Carry(std::function<int64_t()> before) : before_(std::move(before)) {}
+
+  // The total: this file's own, once set, else what the file before left.
+  int64_t textTotal() {
+    if (own_) return *own_;
+    if (!before_value_) before_value_ = before_ ? before_() : 32767;
+    return *before_value_;
+  }
+  void settextTotal(int64_t total) { own_ = total; }
+
+ private:
+  std::function<int64_t()> before_;
+  std::optional<int64_t> own_;
+  std::optional<int64_t> before_value_;
 };
 
 struct Context {
