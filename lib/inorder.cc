@@ -1,0 +1,140 @@
+#include "lib/inorder.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Slot {
+  std::unique_ptr<OrderedJob> job;
+  bool started = false;
+  bool done = false;
+};
+
+class Runner {
+ public:
+  explicit Runner(unsigned workers) {
+    for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { serve(); });
+  }
+
+  ~Runner() {
+    {
+      std::lock_guard lock(mutex_);
+      closed_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+  // Adds a job at the end; a worker takes it when one is free.
+  void add(std::unique_ptr<OrderedJob> job) {
+    {
+      std::lock_guard lock(mutex_);
+      slots_.push_back(std::make_unique<Slot>());
+      slots_.back()->job = std::move(job);
+    }
+    wake_.notify_one();
+  }
+
+  size_t size() {
+    std::lock_guard lock(mutex_);
+    return slots_.size();
+  }
+
+  OrderedJob& front() {
+    std::lock_guard lock(mutex_);
+    return *slots_.front()->job;
+  }
+
+  // Waits until the first job's work is done, then takes it out.
+  std::unique_ptr<OrderedJob> takefront() {
+    std::unique_lock lock(mutex_);
+    Slot* first = slots_.front().get();
+    done_.wait(lock, [first] { return first->done; });
+    std::unique_ptr<OrderedJob> job = std::move(first->job);
+    slots_.pop_front();
+    return job;
+  }
+
+  // Ends the run early: no job that has not started will start; the others
+  // are cancelled, waited for and dropped, in order.
+  void abandon() {
+    std::vector<std::unique_ptr<Slot>> left;
+    {
+      std::lock_guard lock(mutex_);
+      closed_ = true;
+      for (auto& slot : slots_) {
+        if (slot->started) slot->job->cancel();
+      }
+    }
+    wake_.notify_all();
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] {
+      return std::all_of(slots_.begin(), slots_.end(), [](const auto& s) { return !s->started || s->done; });
+    });
+    for (auto& slot : slots_) left.push_back(std::move(slot));
+    slots_.clear();
+    lock.unlock();
+    for (auto& slot : left) slot->job->drop();
+  }
+
+ private:
+  void serve() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return closed_ || next() != nullptr; });
+      Slot* slot = closed_ ? nullptr : next();
+      if (slot == nullptr) return;
+      slot->started = true;
+      lock.unlock();
+      slot->job->work();
+      lock.lock();
+      slot->done = true;
+      done_.notify_all();
+    }
+  }
+
+  // The first job not yet taken by a worker, or null.
+  Slot* next() {
+    for (auto& slot : slots_) {
+      if (!slot->started) return slot.get();
+    }
+    return nullptr;
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;  // a job to take, or the end
+  std::condition_variable done_;  // a job's work is done
+  std::deque<std::unique_ptr<Slot>> slots_;
+  bool closed_ = false;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace
+
+bool runinorder(unsigned workers, size_t window, const std::function<std::unique_ptr<OrderedJob>()>& make) {
+  Runner runner(std::max(1u, workers));
+  window = std::max<size_t>(window, 1);
+  bool made = true;
+  for (;;) {
+    while (made && runner.size() < window) {
+      std::unique_ptr<OrderedJob> job = make();
+      if (job == nullptr) {
+        made = false;
+        break;
+      }
+      runner.add(std::move(job));
+    }
+    if (runner.size() == 0) return true;
+    runner.front().lead();
+    std::unique_ptr<OrderedJob> job = runner.takefront();
+    if (!job->finish()) {
+      runner.abandon();
+      return false;
+    }
+  }
+}
