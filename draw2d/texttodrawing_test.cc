@@ -7,37 +7,21 @@
 #include <string>
 
 #include "draw2d/layout2d.h"
+#include "interchange/inmemory.h"
 #include "lib/bytes.h"
 
 namespace {
 
-struct Outcome {
-  bool ok;
-  std::string drawing;
-  std::string console;
-};
-
-Outcome todrawing(const std::string& text, interchange::Carry& carry) {
-  MemoryFile in(text), out;
-  MemorySink screen;
-  Outcome got;
-  {
-    Console console(screen);
-    interchange::Options options;
-    interchange::Context ctx{options, console, in, out, carry};
-    got.ok = textToDrawing(ctx);
-  }
-  got.drawing = out.bytes();
-  got.console = screen.take();
-  return got;
+interchange::Translated todrawing(const std::string& text, interchange::Carry& carry) {
+  return interchange::translateinmemory(textToDrawing, text, {}, carry);
 }
 
 TEST(TextToDrawingInProcess, UnknownKeyWarnsAndTheSectionIsStillWritten) {
   interchange::Carry carry;
-  Outcome got = todrawing("ST:S0   {0}\r\nZZ: 1\r\nEOF\r\n", carry);
+  interchange::Translated got = todrawing("ST:S0   {0}\r\nZZ: 1\r\nEOF\r\n", carry);
   EXPECT_TRUE(got.ok);
-  ASSERT_EQ(got.drawing.size(), 128u);
-  EXPECT_EQ(draw2d::statusof(reinterpret_cast<const uint8_t*>(got.drawing.data())), draw2d::SAV0DATA);
+  ASSERT_EQ(got.output.size(), 128u);
+  EXPECT_EQ(draw2d::statusof(reinterpret_cast<const uint8_t*>(got.output.data())), draw2d::SAV0DATA);
   EXPECT_EQ(got.console, "Work done:    %\r\n\aunknown line in ST:S0\r\n    ZZ: 1\r\nWork done:    %\b\b\b\b  0%\b\b\b\b100%");
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "interchange/inmemory.h"
 #include "lib/file.h"
 #include "tarvo/translators.h"
 
@@ -130,19 +131,8 @@ const Mode& shadetodrawing() { return modefor(Direction::shadeToDrawing, Kind::d
 Result translate(const Mode& mode, std::string_view input, const interchange::Options& options) {
   interchange::Translator translator = tarvo::translatorof(mode.mode);
   FUZZ_CHECK(translator != nullptr);
-  MemoryFile in{std::string(input)}, out;
-  MemorySink screen;
-  Result result;
-  {
-    Console console(screen);
-    interchange::Carry carry;
-    interchange::Context ctx{options, console, in, out, carry};
-    result.ok = translator(ctx);
-    FUZZ_CHECK(result.ok == !ctx.failed);
-  }
-  result.output = out.bytes();
-  result.console = screen.take();
-  return result;
+  interchange::Translated got = interchange::translateinmemory(translator, input, options);
+  return {got.ok, std::move(got.output), std::move(got.console)};
 }
 
 }  // namespace fuzzkit

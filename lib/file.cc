@@ -28,6 +28,13 @@ int adopt(int fd) {
   return fd;
 }
 
+// The DiskFile of an open handle, or null with errno EBADF.
+DiskFile* fileof(int handle) {
+  DiskFile* file = diskfile(handle);
+  if (file == nullptr) errno = EBADF;
+  return file;
+}
+
 bool drivesallow(const std::string& path, bool writing) {
   if (!driveready(path)) {
     errno = ENOENT;
@@ -110,12 +117,8 @@ int fileflush(int handle) {
 }
 
 int filecommit(int handle) {
-  DiskFile* file = diskfile(handle);
-  if (file == nullptr) {
-    errno = EBADF;
-    return 0;
-  }
-  return file->commit();
+  DiskFile* file = fileof(handle);
+  return file == nullptr ? 0 : file->commit();
 }
 
 int filedelete(const std::string& path) {
@@ -145,30 +148,18 @@ std::string filetemp(const std::string& target) {
 }
 
 int64_t filelength(int handle, int unit) {
-  DiskFile* file = diskfile(handle);
-  if (file == nullptr) {
-    errno = EBADF;
-    return -1;
-  }
-  return file->length(unit);
+  DiskFile* file = fileof(handle);
+  return file == nullptr ? -1 : file->length(unit);
 }
 
 int64_t filepos(int handle, int unit) {
-  DiskFile* file = diskfile(handle);
-  if (file == nullptr) {
-    errno = EBADF;
-    return -1;
-  }
-  return file->position(unit);
+  DiskFile* file = fileof(handle);
+  return file == nullptr ? -1 : file->position(unit);
 }
 
 int64_t fileseek(int handle, int unit, int64_t n) {
-  DiskFile* file = diskfile(handle);
-  if (file == nullptr) {
-    errno = EBADF;
-    return -1;
-  }
-  return file->seek(unit, n);
+  DiskFile* file = fileof(handle);
+  return file == nullptr ? -1 : file->seek(unit, n);
 }
 
 long fileread(int handle, void* buffer, long count) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "interchange/fieldtext.h"
+#include "interchange/inmemory.h"
 #include "lib/bytes.h"
 #include "lib/file.h"
 #include "model3d/gen3d.h"
@@ -129,26 +130,10 @@ TEST(RoundTrip3d, LongLinesAndLineEndsInNames) {
 // Both translations in this process on files in memory.
 class SceneInProcess : public testing::Test {
  protected:
-  struct Result {
-    bool ok;
-    std::string console;
-    std::string output;
-  };
+  using Result = interchange::Translated;
 
   Result translate(interchange::Translator translator, const std::string& input) {
-    MemoryFile in(input), out;
-    MemorySink screen;
-    Result result;
-    {
-      Console console(screen);
-      interchange::Carry carry;
-      interchange::Context ctx{options_, console, in, out, carry};
-      result.ok = translator(ctx);
-      EXPECT_EQ(result.ok, !ctx.failed);
-    }
-    result.console = screen.take();
-    result.output = out.bytes();
-    return result;
+    return interchange::translateinmemory(translator, input, options_);
   }
 
   Result totext(const std::string& scene) { return translate(sceneToText, scene); }

@@ -1,7 +1,6 @@
 #include "draw2d/drawingtotext.h"
 #include "draw2d/texttodrawing.h"
-#include "lib/console.h"
-#include "lib/file.h"
+#include "interchange/inmemory.h"
 #include "model3d/scenetotext.h"
 #include "model3d/texttoscene.h"
 #include "shade/shadetext.h"
@@ -16,19 +15,6 @@
 namespace tarvo {
 
 namespace {
-
-// The caller's sink as the console's.
-class ToCaller final : public ::Sink {
- public:
-  explicit ToCaller(tarvo::Sink& to) : to_(to) {}
-  bool write(std::string_view bytes) override {
-    to_.write(bytes);
-    return true;
-  }
-
- private:
-  tarvo::Sink& to_;
-};
 
 interchange::Options optionsof(const Switches& switches) {
   interchange::Options options;
@@ -55,18 +41,10 @@ interchange::Translator translatorof(Mode mode) {
 bool translate(Mode mode, std::string_view input, std::string& output, const Switches& switches, Sink& console) {
   interchange::Translator translator = translatorof(mode);
   if (translator == nullptr) return false;
-  MemoryFile in{std::string(input)}, out;
-  ToCaller sink(console);
-  bool ok;
-  {
-    Console screen(sink);
-    interchange::Options options = optionsof(switches);
-    interchange::Carry carry;
-    interchange::Context ctx{options, screen, in, out, carry};
-    ok = translator(ctx);
-  }
-  output = out.bytes();
-  return ok;
+  interchange::Translated got = interchange::translateinmemory(translator, input, optionsof(switches));
+  console.write(got.console);
+  output = std::move(got.output);
+  return got.ok;
 }
 
 const char* version() { return TARVO_VERSION; }
