@@ -7,6 +7,8 @@
 #include "front/run.h"
 #include "front/switches.h"
 #include "lib/console.h"
+#include "lib/paths.h"
+#include "lib/sys.h"
 
 namespace {
 
@@ -43,6 +45,7 @@ void usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  sys::standardstreams();
   overrideBadFirst = 0;
   errorFlag = 0;
   stdbinary();
@@ -57,7 +60,7 @@ int main(int argc, char** argv) {
   bool illegal = false, shown = false;
   for (int i = 1; i < argc && !illegal; ++i) {
     std::string arg = argv[i];
-    if (arg[0] == '/' || arg[0] == '-') {
+    if ((arg[0] == '/' && !absolutename(arg)) || arg[0] == '-') {
       switch (arg.size() > 1 ? arg[1] : '\0') {
         case '?': usage(); shown = true; break;
         case 'd': direction = Direction::toBinary; break;

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -24,7 +23,8 @@ struct Stream {
   enum class Mode { idle, reading, writing };
 
   int fd;
-  int error = 0;  // of the first failed read or write
+  int error = 0;       // of the first failed read or write
+  bool ended = false;  // a read found the end of the file
   Mode mode = Mode::idle;
   size_t begin = 0;
   size_t end = 0;
@@ -80,12 +80,12 @@ bool settle(int handle) {
   return stream == nullptr || stream->settle();
 }
 
-bool drivesallow(const std::string& path, bool writing) {
-  if (!driveready(path)) {
+bool drivesallow(const std::string& host, bool writing) {
+  if (!hostready(host)) {
     errno = ENOENT;
     return false;
   }
-  if (writing && driveprotected(path)) {
+  if (writing && hostprotected(host)) {
     errno = EROFS;
     return false;
   }
@@ -94,35 +94,63 @@ bool drivesallow(const std::string& path, bool writing) {
 
 }  // namespace
 
-int fileexists(const std::string& path) {
-  if (path.empty()) return 0;
-  int handle = fileopen(path, 0);
-  if (handle < 0) return 0;
-  fileclose(handle);
-  return 1;
+int hostexists(const std::string& host) {
+  struct stat info;
+  if (host.empty() || sys::stat(host, info) != 0) return 0;
+  return S_ISDIR(info.st_mode) ? 0 : 1;
 }
 
-int fileopen(const std::string& path, int mode) {
+int fileexists(const std::string& path) { return hostexists(sys::hostpath(path)); }
+
+std::string hostjoin(const std::string& dir, const std::string& name) {
+  std::string prefix = dirnormal(dir);
+  // A drive alone is the current directory, as the directory search has it.
+  if (prefix.size() == 2 && prefix[1] == ':') prefix.clear();
+  return sys::hostpath(prefix) + name;
+}
+
+int fileopen(const std::string& path, int mode) { return hostopen(sys::hostpath(path), mode); }
+
+int hostopen(const std::string& host, int mode, int options) {
   static constexpr int flags[] = {O_RDONLY, O_WRONLY, O_RDWR};
   if (mode < 0 || mode > 2) {
     errno = EINVAL;
     return -1;
   }
-  if (!drivesallow(path, mode != 0)) return -1;
-  int fd = sys::open(path, flags[mode]);
+  if (!drivesallow(host, mode != 0)) return -1;
+  bool regular = (options & openregular) != 0;
+  // Without waiting: a FIFO would wait for its other end, a serial line for
+  // its carrier, before the check below could refuse them.
+  int fd = sys::open(host, flags[mode] | (regular ? O_NONBLOCK | O_NOCTTY : 0));
   if (fd < 0) return -1;
   struct stat info;
-  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  int refusal = 0;
+  if (sys::fstat(fd, info) == 0) {
+    if (S_ISDIR(info.st_mode)) refusal = EISDIR;
+    else if (regular && !S_ISREG(info.st_mode)) refusal = EINVAL;
+  }
+  if (refusal == 0 && regular && sys::setblocking(fd) != 0) refusal = errno;
+  if (refusal != 0) {
     sys::close(fd);
-    errno = EISDIR;
+    errno = refusal;
     return -1;
   }
   return adopt(fd);
 }
 
+int fileadopt(int fd) { return adopt(fd); }
+
+int fileregular(int handle) {
+  struct stat info;
+  return sys::fstat(handle, info) == 0 && S_ISREG(info.st_mode) ? 1 : 0;
+}
+
+int filelock(int handle) { return sys::trylock(handle) ? 1 : 0; }
+
 int filecreate(const std::string& path, int blocks) {
-  if (!drivesallow(path, true)) return 0;
-  int fd = sys::open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  std::string host = sys::hostpath(path);
+  if (!drivesallow(host, true)) return 0;
+  int fd = sys::open(host, O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (fd < 0) return 0;
   int handle = adopt(fd);
   if (blocks <= 0) {
@@ -134,7 +162,7 @@ int filecreate(const std::string& path, int blocks) {
   int saved = errno;
   fileclose(handle);
   if (!done) {
-    sys::unlink(path);
+    sys::unlink(host);
     errno = saved;
     return 0;
   }
@@ -165,35 +193,32 @@ int filecommit(int handle) {
   return sys::close(copy) == 0 ? 1 : 0;
 }
 
+int filesync(int handle) {
+  if (!settle(handle)) return -1;
+  return sys::fsync(handle) == 0 ? 0 : -1;
+}
+
+int filefinish(int& handle) {
+  if (handle <= 2) return settle(handle) ? 0 : -1;
+  bool written = settle(handle);
+  int saved = errno;
+  streams()[static_cast<size_t>(handle)].reset();
+  bool closed = sys::close(handle) == 0;
+  handle = notopen;
+  if (!written) errno = saved;
+  return written && closed ? 0 : -1;
+}
+
 int filedelete(const std::string& path) {
-  if (!drivesallow(path, true)) return 0;
-  return sys::unlink(path) == 0 ? 1 : 0;
-}
-
-int filerename(const std::string& from, const std::string& to) {
-  return sys::rename(from, to) == 0 ? 1 : 0;
-}
-
-std::string filetemp(const std::string& target) {
-  std::string dir = pathsplit(target).dir;
-  static std::mt19937_64 random{std::random_device{}()};
-  static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = dir + ".tarvo-";
-    for (int i = 0; i < 10; ++i) name += letters[random() % (sizeof letters - 1)];
-    int fd = sys::open(name, O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd >= 0) {
-      sys::close(fd);
-      return name;
-    }
-    if (errno != EEXIST) return {};
-  }
-  return {};
+  std::string host = sys::hostpath(path);
+  if (!drivesallow(host, true)) return 0;
+  return sys::unlink(host) == 0 ? 1 : 0;
 }
 
 int64_t filelength(int handle, int unit) {
   if (unit <= 0 || !settle(handle)) return -1;
   off_t old = sys::lseek(handle, 0, SEEK_CUR);
+  if (old < 0 && errno == ESPIPE) return 0;
   off_t length = sys::lseek(handle, 0, SEEK_END);
   if (old < 0 || length < 0) return -1;
   sys::lseek(handle, old / unit * unit, SEEK_SET);
@@ -217,7 +242,9 @@ int64_t fileseek(int handle, int unit, int64_t n) {
     return -1;
   }
   off_t at = sys::lseek(handle, static_cast<off_t>(n * unit), SEEK_SET);
-  return at < 0 ? -1 : at / unit;
+  if (at < 0) return -1;
+  if (Stream* stream = streamof(handle)) stream->ended = false;
+  return at / unit;
 }
 
 long fileread(int handle, void* buffer, long count) {
@@ -231,6 +258,12 @@ long fileread(int handle, void* buffer, long count) {
     return got > 0 ? static_cast<long>(got) : -1;
   }
   if (stream->mode == Stream::Mode::writing && !stream->flush()) return -1;
+  if (stream->ended) {
+    // One pass: what was appended to the file after its end was found is
+    // not read, so a short last record stays the last.
+    errno = 0;
+    return -1;
+  }
   stream->mode = Stream::Mode::reading;
   size_t done = 0;
   bool failed = false;
@@ -240,12 +273,14 @@ long fileread(int handle, void* buffer, long count) {
       if (want - done >= Stream::capacity) {
         ssize_t got = sys::read(stream->fd, out + done, want - done);
         failed = !stream->note(got >= 0);
+        stream->ended = got == 0;
         if (got <= 0) break;
         done += static_cast<size_t>(got);
         continue;
       }
       ssize_t got = sys::read(stream->fd, stream->data.get(), Stream::capacity);
       failed = !stream->note(got >= 0);
+      stream->ended = got == 0;
       if (got <= 0) break;
       stream->end = static_cast<size_t>(got);
     }
@@ -268,6 +303,7 @@ long filewrite(int handle, const void* buffer, long count) {
   size_t size = static_cast<size_t>(count);
   if (stream == nullptr) return sys::writeall(handle, buffer, size) ? count : -1;
   if (stream->mode == Stream::Mode::reading) stream->settle();
+  stream->ended = false;
   stream->mode = Stream::Mode::writing;
   if (stream->end + size > Stream::capacity) {
     if (!stream->flush()) return -1;

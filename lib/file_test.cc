@@ -100,17 +100,6 @@ TEST(FileWrite, FailureSurfacesAtTheFlush) {
   fileclose(handle);
 }
 
-TEST(FileTemp, HiddenNameBesideTheTarget) {
-  testkit::TempDir dir;
-  std::string temp = filetemp(dir.at("out.twg"));
-  ASSERT_FALSE(temp.empty());
-  EXPECT_EQ(temp.rfind(dir.path() + "/.", 0), 0u);
-  EXPECT_EQ(fileexists(temp), 1);
-  EXPECT_EQ(filerename(temp, dir.at("out.twg")), 1);
-  EXPECT_EQ(dir.list(), (std::vector<std::string>{"out.twg"}));
-  EXPECT_EQ(filetemp(dir.at("no/such/dir/out.twg")), "");
-}
-
 TEST(Drive, ReadyWhenTheDirectoryExists) {
   testkit::TempDir dir;
   EXPECT_EQ(driveready(dir.at("anything")), 1);
