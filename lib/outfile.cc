@@ -78,40 +78,50 @@ int opennamed(Output& out) {
   return -1;
 }
 
-// Gives the nameless file of `fd` a new hidden name in the directory.
+// Gives the nameless file of `fd` the name `name` in the directory, armed
+// for removal by a signal until the output is complete. False (errno EEXIST
+// among others) when the name is taken.
+bool linkname(Output& out, int fd, const std::string& name) {
+  sys::holdsignals(true);
+  int linked = sys::linkat(AT_FDCWD, procpath(fd), out.dir, name, AT_SYMLINK_FOLLOW);
+  if (linked != 0 && errno == ENOENT) linked = sys::linkat(fd, "", out.dir, name, AT_EMPTY_PATH);
+  if (linked == 0) {
+    out.temp = name;
+    sys::removeonsignal(out.dir, name);
+  }
+  int saved = errno;
+  sys::holdsignals(false);
+  errno = saved;
+  return linked == 0;
+}
+
 bool linkhidden(Output& out, int fd) {
   for (int attempt = 0; attempt < attempts; ++attempt) {
-    std::string name = hiddenname();
-    sys::holdsignals(true);
-    int linked = sys::linkat(AT_FDCWD, procpath(fd), out.dir, name, AT_SYMLINK_FOLLOW);
-    if (linked != 0 && errno == ENOENT) linked = sys::linkat(fd, "", out.dir, name, AT_EMPTY_PATH);
-    if (linked == 0) {
-      out.temp = name;
-      sys::removeonsignal(out.dir, name);
-    }
-    int saved = errno;
-    sys::holdsignals(false);
-    if (linked == 0) return true;
-    if (saved != EEXIST) {
-      errno = saved;
-      return false;
-    }
+    if (linkname(out, fd, hiddenname())) return true;
+    if (errno != EEXIST) return false;
   }
-  errno = EEXIST;
   return false;
 }
 
-// True while the hidden name still names the file written through `fd`:
-// another user who may write the directory can rename or replace it.
-bool stillours(const Output& out, int fd) {
-  struct stat named, written;
-  if (sys::fstat(fd, written) != 0) return false;
-  if (sys::fstatat(out.dir, out.temp, named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != written.st_dev ||
+// True while `name` in the directory names the file that `written`
+// describes: another user who may write the directory can rename or replace
+// any name in it.
+bool names(const Output& out, const std::string& name, const struct stat& written) {
+  struct stat named;
+  if (sys::fstatat(out.dir, name, named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != written.st_dev ||
       named.st_ino != written.st_ino) {
     errno = EEXIST;
     return false;
   }
   return true;
+}
+
+// Closes the handle after a failed step, keeping that step's errno.
+int failsave(int& handle) {
+  int error = errno;
+  fileclose(handle);
+  errno = error;
+  return 0;
 }
 
 }  // namespace
@@ -173,18 +183,26 @@ int outputsave(Output& out, int& handle) {
     if (sys::fchown(handle, out.owner, out.group) != 0) sys::fchown(handle, static_cast<uid_t>(-1), out.group);
     sys::fchmod(handle, out.mode);
   }
-  bool saved = filesync(handle) == 0 && (!out.nameless || linkhidden(out, handle)) && stillours(out, handle);
-  if (!saved) {
-    int error = errno;
-    fileclose(handle);
-    errno = error;
-    return 0;
+  struct stat written;
+  if (filesync(handle) != 0 || sys::fstat(handle, written) != 0) return failsave(handle);
+  // A nameless file for a new output takes its real name at once (the link
+  // fails if a file of that name has come meanwhile); else a hidden name
+  // first, renamed over the earlier file below.
+  bool placed = false;
+  if (out.nameless) {
+    placed = !out.earlier && linkname(out, handle, out.name);
+    if (!placed && !linkhidden(out, handle)) return failsave(handle);
   }
-  if (filefinish(handle) != 0 || sys::renameat(out.dir, out.temp, out.dir, out.name) != 0) return 0;
+  if (!names(out, out.temp, written)) return failsave(handle);
+  if (filefinish(handle) != 0) return 0;
+  if (!placed && sys::renameat(out.dir, out.temp, out.dir, out.name) != 0) return 0;
   sys::keeponsignal();
   out.temp.clear();
-  // The rename itself reaches the disk with the directory. The output is in
-  // place whatever this answers: a file system may not sync directories.
+  // What was renamed may have been swapped for another file at the last
+  // moment: then the output is lost, and the run must not claim it saved.
+  if (!names(out, out.name, written)) return 0;
+  // The new name itself reaches the disk with the directory. The output is
+  // in place whatever this answers: a file system may not sync directories.
   sys::fsync(out.dir);
   closedir(out);
   return 1;

@@ -31,24 +31,41 @@ void reportcounts() {
   if (length > 0 && ::write(STDERR_FILENO, text, static_cast<size_t>(length)) < 0) return;
 }
 
-Faults& faults() {
-  static Faults plan = [] {
+constexpr int mostfaults = 4;
+
+struct Plan {
+  Faults faults[mostfaults];
+};
+
+const Plan& plan() {
+  static Plan planned = [] {
     // TARVO_FAULT_COUNT makes the program tell, at its end, how many calls
     // of each kind it made, so that a test can aim a fault at the last one.
     if (std::getenv("TARVO_FAULT_COUNT") != nullptr) std::atexit(reportcounts);
-    return parsefaults(std::getenv("TARVO_FAULT"));
+    Plan made;
+    const char* spec = std::getenv("TARVO_FAULT");
+    for (int i = 0; spec != nullptr && i < mostfaults; ++i) {
+      made.faults[i] = parsefaults(spec);
+      spec = std::strchr(spec, ',');
+      if (spec != nullptr) ++spec;
+    }
+    return made;
   }();
-  return plan;
+  return planned;
 }
 
 // Counts one call of the kind `op` on `fd`; true when this call is to fail.
 bool injected(Faults::Op op, int fd) {
-  Faults& plan = faults();
+  const Plan& planned = plan();
   if (fd <= 2) return false;
   long calls = ++counts[static_cast<int>(op)];
-  if (plan.op != op || calls != plan.at) return false;
-  errno = plan.error;
-  return true;
+  for (const Faults& fault : planned.faults) {
+    if (fault.op == op && calls == fault.at) {
+      errno = fault.error;
+      return true;
+    }
+  }
+  return false;
 }
 
 bool tmpfileinjected(int flags) {

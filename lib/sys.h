@@ -74,7 +74,9 @@ void holdsignals(bool hold);
 // descriptor above 2 fails with that errno; a close that fails has closed
 // the descriptor all the same, as the system's does; a tmpfile call is an
 // open of a nameless file (O_TMPFILE), so "tmpfile:1:95" makes a program
-// behave as on a file system without them. Read once, at the first call.
+// behave as on a file system without them. Up to four faults may be given,
+// separated by commas ("tmpfile:1:95,fsync:1:5"). Read once, at the first
+// call.
 // With TARVO_FAULT_COUNT set, the program writes "reads=R writes=W fsyncs=F
 // closes=C" to standard error at its end, so that a test can aim at the
 // last call.
@@ -84,6 +86,7 @@ struct Faults {
   long at = 0;
   int error = 0;
 };
+// The first fault of `spec` (up to its end or a comma).
 Faults parsefaults(const char* spec);
 
 }  // namespace sys
