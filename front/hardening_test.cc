@@ -390,14 +390,28 @@ TEST(Hardening, AnOutputThatIsADeviceOrAFifoIsWrittenAsAStream) {
     TempDir dir;
     dir.write("plan.2d", drawing());
     ASSERT_EQ(mkfifo(dir.at("plan.twg").c_str(), 0644), 0);
+    // The reader holds the FIFO for writing too, so that it never waits for
+    // a writer, and reads until the run has ended and nothing is left.
     std::string received;
+    std::atomic<bool> ended{false};
     std::thread reader([&] {
-      std::ifstream fifo(dir.at("plan.twg"), std::ios::binary);
-      std::ostringstream bytes;
-      bytes << fifo.rdbuf();
-      received = bytes.str();
+      int fd = open(dir.at("plan.twg").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+      char chunk[65536];
+      for (;;) {
+        ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got > 0) {
+          received.append(chunk, static_cast<size_t>(got));
+        } else if (ended) {
+          break;
+        } else {
+          std::this_thread::sleep_for(1ms);
+        }
+      }
+      close(fd);
     });
-    auto got = run(TARVO_EXE, {"plan", "/t"}, dir.path(), {}, 20);
+    std::this_thread::sleep_for(10ms);
+    auto got = run(TARVO_EXE, {"plan", "/t"}, dir.path(), {}, 10);
+    ended = true;
     reader.join();
     EXPECT_EQ(got.status, 0) << visible(got.out);
     EXPECT_TRUE(received == drawingtext()) << received.size() << " bytes";
@@ -455,6 +469,22 @@ TEST(Hardening, BatchOutputsTakeTheNamesFound) {
   EXPECT_NE(got.out.find("Drawing file: b\\x.2d to Tarvo ascii file: b\\x.twg"), std::string::npos);
 }
 
+// This system's error number for a name too long is 36, which the table's
+// classic numbering gives to another error: the text is "Unknown error".
+// The name fails before the translation is done.
+TEST(Hardening, AnOutputNameTooLong) {
+  TempDir dir;
+  dir.write("plan.2d", drawing());
+  std::string name(300, 'n');
+  auto got = run(TARVO_EXE, {"plan", name, "/t"}, dir.path());
+  EXPECT_EQ(got.status, 255);
+  EXPECT_NE(got.out.find(name + ".twg\r\n\n36: Unknown error\n\r\n\aProgram aborted\r\nremoving " + name + ".twg"),
+            std::string::npos)
+      << visible(got.out);
+  EXPECT_EQ(got.out.find("Work done"), std::string::npos);
+  EXPECT_EQ(dir.list(), (std::vector<std::string>{"plan.2d"}));
+}
+
 TEST(Hardening, ANameWithADriveColonIsAFileHere) {
   TempDir dir;
   dir.write("b:plan.2d", drawing());
@@ -465,26 +495,45 @@ TEST(Hardening, ANameWithADriveColonIsAFileHere) {
 
 // ---- Inputs that are FIFOs ------------------------------------------------------
 
+// The FIFO's writer is an ordinary one that opens it for writing and goes
+// at its end, as the shell's `<(...)` or `cat x > fifo` do: an input check
+// that opened and closed the FIFO would leave it without a reader, and the
+// writer would die of it.
 TEST(Hardening, AFifoInputIsReadToItsEnd) {
   struct Case {
     std::vector<std::string> args;
     std::string input, output, bytes;
   };
-  const std::string scene = model3d::generatescene(3, 500);
+  const std::string scene = model3d::generatescene(3, 5000);
+  const std::string big = draw2d::generatedrawing(12, 3000);
   const Case cases[] = {
-      {{"plan", "/t"}, "plan.2d", "plan.twg", drawing()},
+      {{"plan", "/t"}, "plan.2d", "plan.twg", big},
       {{"plan", "/t", "/3"}, "plan.3d", "plan.twg", scene},
   };
   for (const Case& c : cases) {
-    TempDir dir;
-    FedFifo input(dir.at(c.input));
+    TempDir dir, source;
+    source.write("bytes", c.bytes);
+    ASSERT_EQ(mkfifo(dir.at(c.input).c_str(), 0644), 0);
+    int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    // Opens too, so that two closes in a row are not merged into one event.
+    inotify_add_watch(watch, dir.at(c.input).c_str(), IN_OPEN | IN_CLOSE_NOWRITE);
+    Background writer("/bin/sh", {"-c", "exec cat \"$0\" > \"$1\"", source.at("bytes"), dir.at(c.input)}, dir.path());
     Background program(TARVO_EXE, c.args, dir.path());
-    input.feed(c.bytes);
-    // The writer goes once the run reads: a FIFO that nobody holds open
-    // drops what it held.
-    EXPECT_TRUE(program.awaitout("Work done:", 10s));
-    input.end();
-    EXPECT_EQ(program.finish(20s).status, 0) << visible(program.out());
+    EXPECT_EQ(program.finish(5s).status, 0) << visible(program.out());
+    EXPECT_EQ(writer.finish(5s).status, 0);
+    // The run opened the FIFO once, to read it: the check asked, no more.
+    int readers = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;) {
+      for (char* p = events; p < events + got;) {
+        auto* event = reinterpret_cast<inotify_event*>(p);
+        if (event->mask & IN_CLOSE_NOWRITE) ++readers;
+        p += sizeof(inotify_event) + event->len;
+      }
+    }
+    close(watch);
+    EXPECT_EQ(readers, 1) << c.input;
+    ASSERT_TRUE(dir.exists(c.output)) << c.input;
     EXPECT_TRUE(dir.read(c.output) == reference(c.input, c.bytes, c.args, c.output)) << c.input;
     // The meter's total, the length of a FIFO, is 0: it shows 100 %.
     if (c.input == "plan.3d") {

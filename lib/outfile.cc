@@ -135,7 +135,11 @@ int outputopen(Output& out, const std::string& host) {
   std::string dir = slash == std::string::npos ? "." : host.substr(0, slash + 1);
 
   struct stat before;
-  if (sys::stat(host, before) == 0) {
+  int asked = sys::stat(host, before);
+  // A name that cannot be (ENAMETOOLONG, ENOTDIR, ELOOP) fails before any
+  // work is done.
+  if (asked != 0 && errno != ENOENT) return -1;
+  if (asked == 0) {
     if (S_ISDIR(before.st_mode)) {
       errno = EISDIR;
       return -1;

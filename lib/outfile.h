@@ -23,8 +23,9 @@ struct Output {
 
 // Opens the file that the output `host` (a path in the system's form) is
 // written to, for reading and writing, and returns its handle, or -1 with
-// errno set. The file is new and empty, in the directory of `host`: without
-// a name where the file system allows it, else under a new hidden name
+// errno set; a name that cannot be (too long, say) fails here. The file is
+// new and empty, in the directory of `host`: without a name where the file
+// system allows it, else under a new hidden name
 // (".tarvo-" and ten letters, made with O_EXCL), which SIGINT, SIGTERM and
 // SIGHUP remove. An existing `host` that is a device or a FIFO is opened
 // itself, for writing only: the output is then a stream. An existing
@@ -36,10 +37,13 @@ int outputopen(Output& out, const std::string& host);
 // output is written; the permission bits of the earlier file of the real
 // name are given to the new one (and its owner and group, where the user may
 // set them; with no earlier file the umask's bits stay); the file is brought
-// to disk and closed; it is renamed over the real name; the directory is
-// brought to disk. Returns 1, or 0 with errno set when a step up to the
-// rename failed: the earlier file is then as it was. The handle is closed
-// and set to -1 in both cases. A stream is written out and closed, checked.
+// to disk; a nameless file is linked to the real name when there is no
+// earlier file, else to a new hidden name; the file is closed; a hidden name
+// is renamed over the real name; the directory is brought to disk. Returns
+// 1, or 0 with errno set when a step failed: up to the rename, the earlier
+// file is then as it was; a name swapped by someone else (EEXIST) is never
+// written through. The handle is closed and set to -1 in both cases. A
+// stream is written out and closed, checked.
 int outputsave(Output& out, int& handle);
 
 // Closes the handle (if still open) and removes the file that outputopen

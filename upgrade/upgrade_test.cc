@@ -308,13 +308,18 @@ TEST(Upgrade, OddNames) {
 // number, or the messages land in it.
 TEST(Upgrade, ClosedStandardDescriptorsKeepMessagesOutOfTheFile) {
   using namespace std::chrono_literals;
+  // A file of 128,896 bytes: the report of its version comes after the
+  // first read, which has moved the system's position to 65,536.
   const std::string old = drawing(50, std::string(128000, 'r'));
+  const std::string v54 = drawing(54, std::string(128000, 'r'));
   for (const std::vector<int>& closed : {std::vector<int>{0, 1, 2}, std::vector<int>{1}}) {
-    testkit::TempDir dir;
-    dir.write("b.2d", old);
-    testkit::Background program(UPGRADE_EXE, {"b.2d"}, dir.path(), {}, closed);
-    EXPECT_EQ(program.finish(10s).status, 0);
-    EXPECT_TRUE(dir.read("b.2d") == upgraded(old)) << closed.size() << " closed";
+    for (const std::string& before : {old, v54}) {
+      testkit::TempDir dir;
+      dir.write("b.2d", before);
+      testkit::Background program(UPGRADE_EXE, {"b.2d"}, dir.path(), {}, closed);
+      EXPECT_EQ(program.finish(10s).status, 0);
+      EXPECT_TRUE(dir.read("b.2d") == (before == old ? upgraded(old) : v54)) << closed.size() << " closed";
+    }
   }
 }
 
