@@ -306,7 +306,8 @@ TEST(Hardening, StraceShowsTheOrderOfTheLastSteps) {
     auto got = run("/usr/bin/strace",
                    {"-qq", "-o", dir.at("calls"), "-e", "trace=openat,fsync,linkat,close,rename,renameat,renameat2",
                     TARVO_EXE, "plan", "/t"},
-                   dir.path());
+                   // The leak checker of a sanitizer build cannot work under ptrace.
+                   dir.path(), {{"ASAN_OPTIONS", "detect_leaks=0"}});
     if (got.status != 0 && got.out.empty()) GTEST_SKIP() << "strace cannot trace here: " << got.err;
     ASSERT_EQ(got.status, 0) << got.err;
     std::vector<std::string> calls;
