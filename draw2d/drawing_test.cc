@@ -424,8 +424,10 @@ TEST(TarvoBatch, TwoDrawingsToText) {
   EXPECT_NE(got.run.out.find("Drawing file: a.2d to Tarvo ascii file: a.twg\r\n"), std::string::npos);
   EXPECT_NE(got.run.out.find("Drawing file: b.2d to Tarvo ascii file: b.twg\r\n"), std::string::npos);
   EXPECT_NE(got.run.out.find("Saving b.twg...\r\n\r\n"), std::string::npos);
+  // The messages show the lower-cased name; the output takes the stem as found.
   EXPECT_EQ(got.files.size(), 5u);
-  EXPECT_EQ(got.files["a.twg"], got.files["b.twg"]);
+  ASSERT_TRUE(got.files.contains("B.twg"));
+  EXPECT_EQ(got.files["a.twg"], got.files["B.twg"]);
 }
 
 TEST(TarvoRun, FailingTranslatorRemovesOnlyItsOutput) {

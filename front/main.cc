@@ -6,6 +6,8 @@
 #include "front/modes.h"
 #include "front/run.h"
 #include "lib/console.h"
+#include "lib/paths.h"
+#include "lib/sys.h"
 
 namespace {
 
@@ -42,6 +44,7 @@ void usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  sys::standardstreams();
   stdbinary();
   conwrite("DRAWING <---> Tarvo ascii conversion program ");
   conprintf("%s %s %s", "Version 5.4", "Revision 7", crlf);
@@ -55,7 +58,7 @@ int main(int argc, char** argv) {
   bool illegal = false, shown = false;
   for (int i = 1; i < argc && !illegal; ++i) {
     std::string arg = argv[i];
-    if (arg[0] == '/' || arg[0] == '-') {
+    if ((arg[0] == '/' && !absolutename(arg)) || arg[0] == '-') {
       switch (arg.size() > 1 ? arg[1] : '\0') {
         case '?': usage(); shown = true; break;
         case 'd': direction = Direction::toBinary; break;

@@ -3,13 +3,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "lib/console.h"
-#include "lib/drive.h"
 #include "lib/file.h"
 #include "lib/findfile.h"
 #include "lib/ioresult.h"
+#include "lib/outfile.h"
 #include "lib/paths.h"
 #include "lib/strings.h"
 #include "lib/sys.h"
@@ -28,16 +27,15 @@ struct Job {
   PathParts in;
   PathParts out;
   std::string found;
-  std::string outpath;  // the output's real name, shown in "removing"
-  std::string temp;     // where the output is written until it is complete
+  std::string outpath;  // the output's name as shown, in "removing" too
+  Output file;          // where the output is written until it is complete
 };
 
 [[noreturn]] void abortrun(Job& job, bool removal) {
   conprintf("%s%cProgram aborted%s", crlf, bell, crlf);
   fileclose(job.input);
   if (removal) conprintf("removing %s", job.outpath.c_str());
-  fileclose(job.output);
-  if (removal && !job.temp.empty()) filedelete(job.temp);
+  outputdrop(job.file, job.output);
   std::exit(255);
 }
 
@@ -45,60 +43,45 @@ struct Job {
 // one name and links.
 bool samefile(const std::string& a, const std::string& b) {
   struct stat first, second;
-  if (stat(sys::hostpath(a).c_str(), &first) != 0) return false;
-  if (stat(sys::hostpath(b).c_str(), &second) != 0) return false;
+  if (sys::stat(a, first) != 0 || sys::stat(b, second) != 0) return false;
   return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-// An existing output that could not be created over (a directory, a file
-// without write permission) is refused as creating it would be.
-bool creatable(const std::string& path) {
-  struct stat info;
-  std::string host = sys::hostpath(path);
-  if (stat(host.c_str(), &info) != 0) return true;
-  if (S_ISDIR(info.st_mode)) {
-    errno = EISDIR;
-    return false;
-  }
-  return access(host.c_str(), W_OK) == 0;
-}
-
-// Creates the empty file that the translator writes, beside the output, and
-// opens it for reading and writing. Returns the handle or -1 (errno set).
-int createoutput(Job& job) {
-  if (!creatable(job.outpath)) return -1;
-  if (!driveready(job.outpath)) {
-    errno = ENOENT;
-    return -1;
-  }
-  if (driveprotected(job.outpath)) {
-    errno = EROFS;
-    return -1;
-  }
-  job.temp = filetemp(job.outpath);
-  return job.temp.empty() ? -1 : fileopen(job.temp, 2);
+// The stem of a name that the directory search delivered: all before its
+// last full stop. The name is one file name: a backslash in it separates
+// nothing.
+size_t stemlength(const std::string& name) {
+  size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name.size() : dot;
 }
 
 void translateone(Job& job) {
   const Mode& mode = job.mode;
   std::string inpath = pathbuild(job.in.dir, job.in.name, job.in.ext);
-  std::string source = job.found.empty() ? inpath : pathbuild(job.in.dir, job.found, "");
   job.outpath = pathbuild(job.out.dir, job.out.name, job.out.ext);
-  job.temp.clear();
+  // The files themselves: in a batch, under the names found (the output
+  // under the input's stem as found), so that names that differ only in
+  // letter case never meet in one output.
+  std::string source = sys::hostpath(inpath), target = sys::hostpath(job.outpath);
+  if (!job.found.empty()) {
+    source = hostjoin(job.in.dir, job.found);
+    target = hostjoin(job.out.dir, job.found.substr(0, stemlength(job.found)) + job.out.ext);
+  }
   conprintf(mode.opening, inpath.c_str(), job.outpath.c_str(), crlf);
 
-  if ((job.in.ext == job.out.ext && job.in.name == job.out.name) || samefile(source, job.outpath)) {
+  if ((job.in.ext == job.out.ext && job.in.name == job.out.name) || samefile(source, target)) {
     conwrite("Cannot translate to file of the same name.");
     abortrun(job, false);
   }
-  if (!fileexists(source)) {
+  if (!hostexists(source)) {
     conprintf("%c%s%s%s file not found", bell, job.in.dir.c_str(), job.in.name.c_str(), job.in.ext.c_str());
     abortrun(job, false);
   }
-  job.input = fileopen(source, 0);
-  if (!ioresult(job.input)) abortrun(job, true);
+  // An input that exists but cannot be opened has made no output yet.
+  job.input = hostopen(source, 0);
+  if (!ioresult(job.input)) abortrun(job, false);
 
-  job.output = createoutput(job);
+  job.output = outputopen(job.file, target);
   if (!ioresult(job.output)) abortrun(job, true);
 
   interchange::Context ctx{job.options, console(), *diskfile(job.input), *diskfile(job.output), job.carry};
@@ -110,14 +93,11 @@ void translateone(Job& job) {
     ioresult(-1);
     abortrun(job, true);
   }
-  if (!ioresult(fileflush(job.output))) abortrun(job, true);
-  if (!ioresult(filerename(job.temp, job.outpath) ? 0 : -1)) abortrun(job, true);
-  job.temp.clear();
+  if (!ioresult(outputsave(job.file, job.output) ? 0 : -1)) abortrun(job, true);
 
   conprintf(mode.closing, crlf);
   fileclose(job.input);
   conprintf("%sSaving %s...%s", crlf, job.outpath.c_str(), crlf);
-  fileclose(job.output);
 }
 
 void batch(Job& job) {
@@ -127,10 +107,10 @@ void batch(Job& job) {
   while (findfile(dir, suffix, entry)) {
     std::string lowered = entry.name;
     strlower(lowered);
-    PathParts parts = pathsplit(lowered);
-    job.in.name = parts.name;
-    job.out.name = parts.name;
-    job.in.ext = parts.ext;
+    size_t stem = stemlength(lowered);
+    job.in.name = lowered.substr(0, stem);
+    job.out.name = job.in.name;
+    job.in.ext = lowered.substr(stem);
     job.found = entry.name;
     translateone(job);
     conwrite(crlf);

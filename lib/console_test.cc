@@ -29,11 +29,25 @@ TEST(IoResult, OnlyMinusOneIsAFailure) {
   EXPECT_EQ(out.take(), "\n28: No space left on device\n");
 }
 
-TEST(ErrorText, TableEnds) {
-  EXPECT_STREQ(errortext(1), "Not owner\n");
-  EXPECT_STREQ(errortext(36), "Identifier removed\n");
-  EXPECT_STREQ(errortext(37), "Unknown error\n");
-  EXPECT_STREQ(errortext(-1), "Unknown error\n");
+// The table's texts go with the classic meanings of the numbers: this
+// system's own 35 and 36 (a deadlock, a name too long) are none of them,
+// and its numbers for the last two texts are 42 and 43.
+TEST(ErrorText, ClassicMeaningsOfTheSystemsNumbers) {
+  const std::pair<int, const char*> cases[] = {
+      {1, "Not owner\n"},
+      {34, "Result too large\n"},
+      {35, "Unknown error\n"},
+      {36, "Unknown error\n"},
+      {42, "No messge of desired type\n"},
+      {43, "Identifier removed\n"},
+      {37, "Unknown error\n"},
+      {41, "Unknown error\n"},
+      {44, "Unknown error\n"},
+      {0, "Unknown error\n"},
+      {-1, "Unknown error\n"},
+  };
+  for (auto [number, text] : cases) EXPECT_STREQ(errortext(number), text) << number;
+  EXPECT_EQ(ENAMETOOLONG, 36);
 }
 
 TEST(Meter, ExactBytes) {

@@ -4,14 +4,15 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include "lib/paths.h"
 #include "lib/sys.h"
 
 namespace {
 
-std::string holder(const std::string& path) {
-  std::string dir = sys::hostpath(pathsplit(path).dir);
-  return dir.empty() ? std::string(".") : dir;
+// The directory that holds the file `host`.
+std::string holder(const std::string& host) {
+  size_t slash = host.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : host.substr(0, slash + 1);
 }
 
 }  // namespace
@@ -24,15 +25,18 @@ int curdrive() {
   return c - 'a';
 }
 
-int driveready(const std::string& path) {
-  std::string dir = holder(path);
+int hostready(const std::string& host) {
+  std::string dir = holder(host);
   struct stat info;
   if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return 0;
   return access(dir.c_str(), X_OK) == 0 ? 1 : 0;
 }
 
-int driveprotected(const std::string& path) {
+int hostprotected(const std::string& host) {
   struct statvfs info;
-  if (statvfs(holder(path).c_str(), &info) != 0) return 0;
+  if (statvfs(holder(host).c_str(), &info) != 0) return 0;
   return (info.f_flag & ST_RDONLY) != 0 ? 1 : 0;
 }
+
+int driveready(const std::string& path) { return hostready(sys::hostpath(path)); }
+int driveprotected(const std::string& path) { return hostprotected(sys::hostpath(path)); }

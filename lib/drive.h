@@ -1,5 +1,7 @@
 // Drive answers. There are no drives here: a path's "drive" is the directory
-// that holds it. Asking never prompts and never creates a probe file.
+// that holds it, and a colon in a name is part of the name ("b:plan" is a
+// file of the current directory). Asking never prompts and never creates a
+// probe file.
 #pragma once
 
 #include <string>
@@ -14,3 +16,8 @@ int driveready(const std::string& path);
 // 1 when the directory that holds `path` is on a file system mounted
 // read-only, else 0.
 int driveprotected(const std::string& path);
+
+// The same for a path in the system's form (hostpath, hostjoin): its
+// directory is what lies before its last slash.
+int hostready(const std::string& host);
+int hostprotected(const std::string& host);

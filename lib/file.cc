@@ -5,7 +5,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -35,12 +34,12 @@ DiskFile* fileof(int handle) {
   return file;
 }
 
-bool drivesallow(const std::string& path, bool writing) {
-  if (!driveready(path)) {
+bool drivesallow(const std::string& host, bool writing) {
+  if (!hostready(host)) {
     errno = ENOENT;
     return false;
   }
-  if (writing && driveprotected(path)) {
+  if (writing && hostprotected(host)) {
     errno = EROFS;
     return false;
   }
@@ -49,35 +48,63 @@ bool drivesallow(const std::string& path, bool writing) {
 
 }  // namespace
 
-int fileexists(const std::string& path) {
-  if (path.empty()) return 0;
-  int handle = fileopen(path, 0);
-  if (handle < 0) return 0;
-  fileclose(handle);
-  return 1;
+int hostexists(const std::string& host) {
+  struct stat info;
+  if (host.empty() || sys::stat(host, info) != 0) return 0;
+  return S_ISDIR(info.st_mode) ? 0 : 1;
 }
 
-int fileopen(const std::string& path, int mode) {
+int fileexists(const std::string& path) { return hostexists(sys::hostpath(path)); }
+
+std::string hostjoin(const std::string& dir, const std::string& name) {
+  std::string prefix = dirnormal(dir);
+  // A drive alone is the current directory, as the directory search has it.
+  if (prefix.size() == 2 && prefix[1] == ':') prefix.clear();
+  return sys::hostpath(prefix) + name;
+}
+
+int fileopen(const std::string& path, int mode) { return hostopen(sys::hostpath(path), mode); }
+
+int hostopen(const std::string& host, int mode, int options) {
   static constexpr int flags[] = {O_RDONLY, O_WRONLY, O_RDWR};
   if (mode < 0 || mode > 2) {
     errno = EINVAL;
     return -1;
   }
-  if (!drivesallow(path, mode != 0)) return -1;
-  int fd = sys::open(path, flags[mode]);
+  if (!drivesallow(host, mode != 0)) return -1;
+  bool regular = (options & openregular) != 0;
+  // Without waiting: a FIFO would wait for its other end, a serial line for
+  // its carrier, before the check below could refuse them.
+  int fd = sys::open(host, flags[mode] | (regular ? O_NONBLOCK | O_NOCTTY : 0));
   if (fd < 0) return -1;
   struct stat info;
-  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  int refusal = 0;
+  if (sys::fstat(fd, info) == 0) {
+    if (S_ISDIR(info.st_mode)) refusal = EISDIR;
+    else if (regular && !S_ISREG(info.st_mode)) refusal = EINVAL;
+  }
+  if (refusal == 0 && regular && sys::setblocking(fd) != 0) refusal = errno;
+  if (refusal != 0) {
     sys::close(fd);
-    errno = EISDIR;
+    errno = refusal;
     return -1;
   }
   return adopt(fd);
 }
 
+int fileadopt(int fd) { return adopt(fd); }
+
+int fileregular(int handle) {
+  struct stat info;
+  return sys::fstat(handle, info) == 0 && S_ISREG(info.st_mode) ? 1 : 0;
+}
+
+int filelock(int handle) { return sys::trylock(handle) ? 1 : 0; }
+
 int filecreate(const std::string& path, int blocks) {
-  if (!drivesallow(path, true)) return 0;
-  int fd = sys::open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  std::string host = sys::hostpath(path);
+  if (!drivesallow(host, true)) return 0;
+  int fd = sys::open(host, O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (fd < 0) return 0;
   int handle = adopt(fd);
   if (blocks <= 0) {
@@ -89,7 +116,7 @@ int filecreate(const std::string& path, int blocks) {
   int saved = errno;
   fileclose(handle);
   if (!done) {
-    sys::unlink(path);
+    sys::unlink(host);
     errno = saved;
     return 0;
   }
@@ -121,30 +148,24 @@ int filecommit(int handle) {
   return file == nullptr ? 0 : file->commit();
 }
 
+int filesync(int handle) {
+  DiskFile* file = fileof(handle);
+  return file == nullptr ? -1 : file->sync();
+}
+
+int filefinish(int& handle) {
+  DiskFile* file = diskfile(handle);
+  if (handle <= 2 || file == nullptr) return fileflush(handle);
+  int result = file->finish();
+  streams()[static_cast<size_t>(handle)].reset();
+  handle = notopen;
+  return result;
+}
+
 int filedelete(const std::string& path) {
-  if (!drivesallow(path, true)) return 0;
-  return sys::unlink(path) == 0 ? 1 : 0;
-}
-
-int filerename(const std::string& from, const std::string& to) {
-  return sys::rename(from, to) == 0 ? 1 : 0;
-}
-
-std::string filetemp(const std::string& target) {
-  std::string dir = pathsplit(target).dir;
-  static std::mt19937_64 random{std::random_device{}()};
-  static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = dir + ".tarvo-";
-    for (int i = 0; i < 10; ++i) name += letters[random() % (sizeof letters - 1)];
-    int fd = sys::open(name, O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd >= 0) {
-      sys::close(fd);
-      return name;
-    }
-    if (errno != EEXIST) return {};
-  }
-  return {};
+  std::string host = sys::hostpath(path);
+  if (!drivesallow(host, true)) return 0;
+  return sys::unlink(host) == 0 ? 1 : 0;
 }
 
 int64_t filelength(int handle, int unit) {
@@ -195,8 +216,23 @@ DiskFile* diskfile(int handle) {
 DiskFile::DiskFile(int fd) : fd_(fd) {}
 
 DiskFile::~DiskFile() {
+  if (fd_ < 0) return;
   settle();
   sys::close(fd_);
+}
+
+int DiskFile::sync() {
+  if (!settle()) return -1;
+  return sys::fsync(fd_) == 0 ? 0 : -1;
+}
+
+int DiskFile::finish() {
+  bool written = settle();
+  int saved = errno;
+  bool closed = sys::close(fd_) == 0;
+  fd_ = -1;
+  if (!written) errno = saved;
+  return written && closed ? 0 : -1;
 }
 
 bool DiskFile::note(bool ok) {
@@ -233,6 +269,8 @@ int DiskFile::commit() {
 int64_t DiskFile::length(int unit) {
   if (unit <= 0 || !settle()) return -1;
   off_t old = sys::lseek(fd_, 0, SEEK_CUR);
+  // A FIFO or pipe: its length is not known.
+  if (old < 0 && errno == ESPIPE) return 0;
   off_t length = sys::lseek(fd_, 0, SEEK_END);
   if (old < 0 || length < 0) return -1;
   sys::lseek(fd_, old / unit * unit, SEEK_SET);
@@ -254,7 +292,9 @@ int64_t DiskFile::seek(int unit, int64_t n) {
     return -1;
   }
   off_t at = sys::lseek(fd_, static_cast<off_t>(n * unit), SEEK_SET);
-  return at < 0 ? -1 : at / unit;
+  if (at < 0) return -1;
+  ended_ = false;
+  return at / unit;
 }
 
 long DiskFile::read(void* buffer, long count) {
@@ -262,6 +302,12 @@ long DiskFile::read(void* buffer, long count) {
   char* out = static_cast<char*>(buffer);
   size_t want = static_cast<size_t>(count);
   if (mode_ == Mode::writing && !writeout()) return -1;
+  if (ended_) {
+    // One pass: what was appended to the file after its end was found is
+    // not read, so a short last record stays the last.
+    errno = 0;
+    return -1;
+  }
   mode_ = Mode::reading;
   size_t done = 0;
   bool failed = false;
@@ -271,12 +317,14 @@ long DiskFile::read(void* buffer, long count) {
       if (want - done >= capacity) {
         ssize_t got = sys::read(fd_, out + done, want - done);
         failed = !note(got >= 0);
+        ended_ = got == 0;
         if (got <= 0) break;
         done += static_cast<size_t>(got);
         continue;
       }
       ssize_t got = sys::read(fd_, data_.get(), capacity);
       failed = !note(got >= 0);
+      ended_ = got == 0;
       if (got <= 0) break;
       end_ = static_cast<size_t>(got);
     }
@@ -297,6 +345,7 @@ long DiskFile::write(const void* buffer, long count) {
   if (count <= 0) return -1;
   size_t size = static_cast<size_t>(count);
   if (mode_ == Mode::reading) settle();
+  ended_ = false;
   mode_ = Mode::writing;
   if (end_ + size > capacity) {
     if (!writeout()) return -1;

@@ -7,6 +7,10 @@
 // buffer is flushed before any seek, length query, read after write, commit
 // and close. The handle API below (fileopen, fileread, ...) is a table of
 // DiskFiles, one per open descriptor.
+//
+// Paths are DOS-style (a backslash separates directories as a slash does)
+// unless a function says it takes a path in the system's form: one that
+// hostpath or hostjoin made, used as it stands.
 #pragma once
 
 #include <cstddef>
@@ -19,11 +23,14 @@ class File {
   virtual ~File() = default;
   // Transfer up to `count` bytes at the current position. Return the number
   // moved, or -1 when nothing was moved: at the end of the file (errno 0)
-  // or on a failure.
+  // or on a failure. A read that found the end of the file is the last:
+  // later reads find the end again (even if the file has grown meanwhile)
+  // until a seek or a write moves the file on.
   virtual long read(void* buffer, long count) = 0;
   virtual long write(const void* buffer, long count) = 0;
   // Length in units of `unit` bytes (truncated), or -1. The position is
-  // left at (old position / unit) * unit bytes.
+  // left at (old position / unit) * unit bytes. A FIFO or pipe, whose
+  // length is not known, has the length 0.
   virtual int64_t length(int unit) = 0;
   // Current position in units of `unit` bytes, or -1.
   virtual int64_t position(int unit) = 0;
@@ -58,6 +65,12 @@ class DiskFile final : public File {
   int error() const override { return error_; }
   int fd() const { return fd_; }
 
+  // Writes pending output and brings the file's data to disk: 0, or -1.
+  int sync();
+  // Writes pending output and closes the descriptor, both checked: 0, or -1
+  // with errno. Nothing more can be done with the file.
+  int finish();
+
  private:
   enum class Mode { idle, reading, writing };
   static constexpr size_t capacity = 64 * 1024;
@@ -67,7 +80,8 @@ class DiskFile final : public File {
   bool settle();
 
   int fd_;
-  int error_ = 0;  // of the first failed read or write
+  int error_ = 0;       // of the first failed read or write
+  bool ended_ = false;  // a read found the end of the file
   Mode mode_ = Mode::idle;
   // While reading, the bytes read ahead of the caller, [begin_, end_); while
   // writing, the output not yet written, [0, end_).
@@ -102,12 +116,43 @@ inline constexpr int notopen = -1;
 // The DiskFile of an open handle, or null.
 DiskFile* diskfile(int handle);
 
-// 1 if `path` is not empty and can be opened for reading, else 0.
+// 1 if `path` is not empty and names a file that is not a directory (a
+// regular file, a device, a FIFO), else 0. Asks the system without opening
+// the file, so a FIFO's writer is not disturbed.
 int fileexists(const std::string& path);
+int hostexists(const std::string& host);
+
+// The path in the system's form of the file `name` of the directory `dir`:
+// `dir` is a DOS-style directory prefix (normalised with dirnormal; a drive
+// alone stands for the current directory, as for the directory search), and
+// `name` is one file name as the directory search delivered it, kept as it
+// is stored: a backslash or colon in it is part of the name.
+std::string hostjoin(const std::string& dir, const std::string& name);
 
 // Opens an existing file: mode 0 read, 1 write, 2 read and write. Returns the
-// handle, positioned at byte 0, or -1.
+// handle, positioned at byte 0, or -1. A FIFO opened for reading waits for
+// its writer.
 int fileopen(const std::string& path, int mode);
+
+// Options of hostopen.
+inline constexpr int openregular = 1;  // only a regular file, opened without waiting
+
+// fileopen for a path in the system's form. With `openregular` a file that
+// is not a regular file (a FIFO, a device) is refused (EINVAL) without
+// being waited for or read.
+int hostopen(const std::string& host, int mode, int options = 0);
+
+// Takes an open descriptor as a handle of this layer, buffered like one that
+// fileopen opened. Returns the handle.
+int fileadopt(int fd);
+
+// 1 when the handle's file is a regular file, else 0.
+int fileregular(int handle);
+
+// Takes a write lock on the whole file of the handle without waiting; the
+// lock goes with the close. 1 on success, 0 when another process holds a
+// lock on the file (or the system refuses).
+int filelock(int handle);
 
 // Creates `path` (or truncates it) with `blocks` 512-byte blocks of zeros.
 // Returns 1 or 0; a failed create leaves no file behind.
@@ -124,6 +169,14 @@ int filecommit(int handle);
 // Writes pending output of the handle. Returns 0 on success, -1 on failure.
 int fileflush(int handle);
 
+// Writes pending output and brings the file's data to disk. 0 or -1.
+int filesync(int handle);
+
+// Writes pending output and closes the handle, both checked: 0 on success,
+// -1 (errno set) when either failed. The handle is closed and set to -1 in
+// every case; a standard handle (0 to 2) is left open, as by fileclose.
+int filefinish(int& handle);
+
 // The error number of the first read or write of the handle that failed, or
 // 0. A reader that takes a failed read for the end of the file (as the file
 // layer's callers do) can be told apart from one that reached the end.
@@ -132,15 +185,9 @@ int fileerror(int handle);
 // Deletes the file. 1 on success, else 0.
 int filedelete(const std::string& path);
 
-// Renames `from` over `to`. 1 on success, else 0.
-int filerename(const std::string& from, const std::string& to);
-
-// Creates a new empty file with a unique name that begins with "." in the
-// directory of `target`, and returns its name ("" and errno on failure).
-std::string filetemp(const std::string& target);
-
 // Length in units of `unit` bytes (truncated), or -1. The position is left at
-// (old position / unit) * unit bytes.
+// (old position / unit) * unit bytes. A FIFO or pipe, whose length is not
+// known, has the length 0.
 int64_t filelength(int handle, int unit);
 
 // Current position in units of `unit` bytes, or -1.
@@ -150,7 +197,10 @@ int64_t filepos(int handle, int unit);
 int64_t fileseek(int handle, int unit, int64_t n);
 
 // Transfer up to `count` bytes at the current position. Return the number
-// moved, or -1 when nothing was moved (end of file or failure).
+// moved, or -1 when nothing was moved (end of file or failure). A read that
+// found the end of the file is the last: later reads find the end again
+// (even if the file has grown meanwhile) until fileseek or a write moves
+// the handle on.
 long fileread(int handle, void* buffer, long count);
 long filewrite(int handle, const void* buffer, long count);
 

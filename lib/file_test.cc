@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "lib/drive.h"
@@ -101,17 +103,6 @@ TEST(FileWrite, FailureSurfacesAtTheFlush) {
   fileclose(handle);
 }
 
-TEST(FileTemp, HiddenNameBesideTheTarget) {
-  testkit::TempDir dir;
-  std::string temp = filetemp(dir.at("out.twg"));
-  ASSERT_FALSE(temp.empty());
-  EXPECT_EQ(temp.rfind(dir.path() + "/.", 0), 0u);
-  EXPECT_EQ(fileexists(temp), 1);
-  EXPECT_EQ(filerename(temp, dir.at("out.twg")), 1);
-  EXPECT_EQ(dir.list(), (std::vector<std::string>{"out.twg"}));
-  EXPECT_EQ(filetemp(dir.at("no/such/dir/out.twg")), "");
-}
-
 // The same steps on a file on disk and on one in memory give the same
 // results and the same bytes.
 TEST(Files, DiskAndMemoryFilesAgree) {
@@ -159,6 +150,26 @@ TEST(Drive, ReadyWhenTheDirectoryExists) {
   EXPECT_EQ(driveready(dir.at("missing/anything")), 0);
   EXPECT_EQ(driveprotected(dir.at("anything")), 0);
   EXPECT_EQ(driveready("plan.2d"), 1);
+  // There are no drives: "b:plan" is a file of the current directory.
+  EXPECT_EQ(driveready("b:plan"), 1);
+  EXPECT_EQ(driveready(dir.at("b:plan")), 1);
+}
+
+// A FIFO exists without being opened (which would wait for a writer, or
+// end one), and its length, not known, is 0.
+TEST(FileExists, AFifoIsAskedNotOpened) {
+  testkit::TempDir dir;
+  ASSERT_EQ(mkfifo(dir.at("fifo").c_str(), 0644), 0);
+  EXPECT_EQ(fileexists(dir.at("fifo")), 1);
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  ASSERT_EQ(write(ends[1], "abc", 3), 3);
+  int handle = fileadopt(ends[0]);
+  EXPECT_EQ(filelength(handle, 1), 0);
+  char buffer[8];
+  EXPECT_EQ(fileread(handle, buffer, 2), 2);
+  fileclose(handle);
+  close(ends[1]);
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ int findfile(const std::string& dir, const std::string& suffix, fileentry& entry
   entry.second = static_cast<int16_t>((found.time & 0x1F) * 2);
   entry.minute = static_cast<int16_t>((found.time >> 5) & 0x3F);
   entry.hour = static_cast<int16_t>(found.time >> 11);
-  entry.name = basename(found.name);
+  // One file name as stored: a backslash or colon in it belongs to the name.
+  entry.name = found.name;
   idle = false;
   return 1;
 }

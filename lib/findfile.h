@@ -5,7 +5,7 @@
 #include <string>
 
 struct fileentry {
-  std::string name;  // name and extension, without directories
+  std::string name;  // name and extension as stored, without directories
   int16_t day = 1, month = 1, year = 1985, second = 0, minute = 0, hour = 12;
 };
 

@@ -15,12 +15,16 @@ std::vector<std::string> listing(const std::string& dir, const std::string& suff
 
 TEST(FindFile, SortedSuffixMatchWithoutCase) {
   testkit::TempDir dir;
-  for (const char* name : {"b.twg", "A.TWG", "c.2d", ".hidden.twg", "x.twgx"}) dir.write(name, "");
+  for (const char* name : {"b.twg", "A.TWG", "c.2d", ".hidden.twg", "x.twgx", "b\\c.twg", "d:e.twg"}) {
+    dir.write(name, "");
+  }
   dir.mkdir("sub.twg");
-  EXPECT_EQ(listing(dir.path(), ".twg"), (std::vector<std::string>{"A.TWG", "b.twg"}));
+  // A backslash or a colon in a stored name is part of that one name.
+  const std::vector<std::string> twg = {"A.TWG", "b.twg", "b\\c.twg", "d:e.twg"};
+  EXPECT_EQ(listing(dir.path(), ".twg"), twg);
   // The listing starts again after it ran out.
-  EXPECT_EQ(listing(dir.path(), ".twg"), (std::vector<std::string>{"A.TWG", "b.twg"}));
-  EXPECT_EQ(listing(dir.path(), "").size(), 4u);
+  EXPECT_EQ(listing(dir.path(), ".twg"), twg);
+  EXPECT_EQ(listing(dir.path(), "").size(), 6u);
 }
 
 TEST(FindFile, DateAndDefaults) {

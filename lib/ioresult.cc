@@ -46,7 +46,12 @@ constexpr const char* texts[] = {
 }  // namespace
 
 const char* errortext(int number) {
-  if (number >= 1 && number <= static_cast<int>(std::size(texts))) return texts[number - 1];
+  // The table speaks of the classic numbers. This system agrees with them up
+  // to 34; its numbers for the last two texts are ENOMSG and EIDRM, and its
+  // own 35 and 36 (EDEADLK, ENAMETOOLONG) mean something else entirely.
+  if (number >= 1 && number <= 34) return texts[number - 1];
+  if (number == ENOMSG) return texts[34];
+  if (number == EIDRM) return texts[35];
   return "Unknown error\n";
 }
 

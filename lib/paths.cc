@@ -47,3 +47,7 @@ std::string basename(std::string_view path) {
   }
   return std::string(path);
 }
+
+bool absolutename(std::string_view arg) {
+  return arg.size() > 1 && arg[0] == '/' && arg.find('/', 1) != std::string_view::npos;
+}

@@ -24,3 +24,8 @@ std::string dirnormal(std::string_view dir);
 
 // The last component of `path`, without a drive or directories.
 std::string basename(std::string_view path);
+
+// An argument that begins with '/' and holds a second '/' further on is an
+// absolute path (a file of the root directory is written "//a.twg"), never
+// an option: no option has a slash after its first character.
+bool absolutename(std::string_view arg);

@@ -65,3 +65,18 @@ TEST(Paths, LongNamesAreNeverCut) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AbsoluteName, ASecondSlashMakesAName) {
+  EXPECT_TRUE(absolutename("/srv/plans/a.twg"));
+  EXPECT_TRUE(absolutename("//a.twg"));
+  EXPECT_TRUE(absolutename("/t/"));
+  EXPECT_FALSE(absolutename("/t"));
+  EXPECT_FALSE(absolutename("/"));
+  EXPECT_FALSE(absolutename("/pcom1:"));
+  EXPECT_FALSE(absolutename("plans/a.twg"));
+  EXPECT_FALSE(absolutename(""));
+}
+
+}  // namespace

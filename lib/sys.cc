@@ -1,6 +1,9 @@
 #include "lib/sys.h"
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,55 +12,84 @@
 
 namespace sys {
 
+// ---- The fault seam for tests ---------------------------------------------
+
 namespace {
 
+constexpr int opcount = 6;
+
 // Calls of each kind on descriptors above 2, counted from the start.
-long counts[4] = {};
+long counts[opcount] = {};
+
+long countof(Faults::Op op) { return counts[static_cast<int>(op)]; }
 
 void reportcounts() {
-  char text[80];
-  int length = std::snprintf(text, sizeof text, "reads=%ld writes=%ld fsyncs=%ld\n",
-                             counts[static_cast<int>(Faults::Op::read)], counts[static_cast<int>(Faults::Op::write)],
-                             counts[static_cast<int>(Faults::Op::fsync)]);
+  char text[120];
+  int length = std::snprintf(text, sizeof text, "reads=%ld writes=%ld fsyncs=%ld closes=%ld\n",
+                             countof(Faults::Op::read), countof(Faults::Op::write), countof(Faults::Op::fsync),
+                             countof(Faults::Op::close));
   if (length > 0 && ::write(STDERR_FILENO, text, static_cast<size_t>(length)) < 0) return;
 }
 
-Faults& faults() {
-  static Faults plan = [] {
+constexpr int mostfaults = 4;
+
+struct Plan {
+  Faults faults[mostfaults];
+};
+
+const Plan& plan() {
+  static Plan planned = [] {
     // TARVO_FAULT_COUNT makes the program tell, at its end, how many calls
     // of each kind it made, so that a test can aim a fault at the last one.
     if (std::getenv("TARVO_FAULT_COUNT") != nullptr) std::atexit(reportcounts);
-    return parsefaults(std::getenv("TARVO_FAULT"));
+    Plan made;
+    const char* spec = std::getenv("TARVO_FAULT");
+    for (int i = 0; spec != nullptr && i < mostfaults; ++i) {
+      made.faults[i] = parsefaults(spec);
+      spec = std::strchr(spec, ',');
+      if (spec != nullptr) ++spec;
+    }
+    return made;
   }();
-  return plan;
+  return planned;
 }
 
 // Counts one call of the kind `op` on `fd`; true when this call is to fail.
 bool injected(Faults::Op op, int fd) {
-  Faults& plan = faults();
+  const Plan& planned = plan();
   if (fd <= 2) return false;
   long calls = ++counts[static_cast<int>(op)];
-  if (plan.op != op || calls != plan.at) return false;
-  errno = plan.error;
-  return true;
+  for (const Faults& fault : planned.faults) {
+    if (fault.op == op && calls == fault.at) {
+      errno = fault.error;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool tmpfileinjected(int flags) {
+  return (flags & O_TMPFILE) == O_TMPFILE && injected(Faults::Op::tmpfile, INT_MAX);
 }
 
 }  // namespace
 
 Faults parsefaults(const char* spec) {
+  static constexpr struct {
+    const char* prefix;
+    Faults::Op op;
+  } kinds[] = {
+      {"write:", Faults::Op::write}, {"read:", Faults::Op::read},       {"fsync:", Faults::Op::fsync},
+      {"close:", Faults::Op::close}, {"tmpfile:", Faults::Op::tmpfile},
+  };
   Faults plan;
   if (spec == nullptr) return plan;
   std::string_view text(spec);
-  Faults::Op op;
-  if (text.starts_with("write:")) {
-    op = Faults::Op::write;
-  } else if (text.starts_with("read:")) {
-    op = Faults::Op::read;
-  } else if (text.starts_with("fsync:")) {
-    op = Faults::Op::fsync;
-  } else {
-    return plan;
+  Faults::Op op = Faults::Op::none;
+  for (const auto& kind : kinds) {
+    if (text.starts_with(kind.prefix)) op = kind.op;
   }
+  if (op == Faults::Op::none) return plan;
   text.remove_prefix(text.find(':') + 1);
   char* end = nullptr;
   std::string rest(text);
@@ -71,6 +103,8 @@ Faults parsefaults(const char* spec) {
   return plan;
 }
 
+// ---- The calls ---------------------------------------------------------------
+
 std::string hostpath(std::string_view path) {
   std::string out(path);
   for (char& c : out) {
@@ -79,15 +113,22 @@ std::string hostpath(std::string_view path) {
   return out;
 }
 
-int open(const std::string& path, int flags, mode_t mode) {
+int open(const std::string& path, int flags, mode_t mode) { return openat(AT_FDCWD, path, flags, mode); }
+
+int openat(int dir, const std::string& name, int flags, mode_t mode) {
+  if (tmpfileinjected(flags)) return -1;
   int fd;
   do {
-    fd = ::open(hostpath(path).c_str(), flags | O_CLOEXEC, mode);
+    fd = ::openat(dir, name.c_str(), flags | O_CLOEXEC, mode);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
 
-int close(int fd) { return ::close(fd); }
+int close(int fd) {
+  int result = ::close(fd);
+  if (injected(Faults::Op::close, fd)) return -1;
+  return result;
+}
 
 ssize_t read(int fd, void* buffer, size_t count) {
   if (injected(Faults::Op::read, fd)) return -1;
@@ -132,14 +173,132 @@ bool writeall(int fd, const void* buffer, size_t count) {
 }
 
 off_t lseek(int fd, off_t offset, int whence) { return ::lseek(fd, offset, whence); }
-int unlink(const std::string& path) { return ::unlink(hostpath(path).c_str()); }
-int rename(const std::string& from, const std::string& to) {
-  return ::rename(hostpath(from).c_str(), hostpath(to).c_str());
+int unlink(const std::string& path) { return ::unlink(path.c_str()); }
+int unlinkat(int dir, const std::string& name) { return ::unlinkat(dir, name.c_str(), 0); }
+int renameat(int fromdir, const std::string& from, int todir, const std::string& to) {
+  return ::renameat(fromdir, from.c_str(), todir, to.c_str());
+}
+int linkat(int fromdir, const std::string& from, int todir, const std::string& to, int flags) {
+  return ::linkat(fromdir, from.c_str(), todir, to.c_str(), flags);
 }
 int fsync(int fd) {
   if (injected(Faults::Op::fsync, fd)) return -1;
-  return ::fsync(fd);
+  int result;
+  do {
+    result = ::fsync(fd);
+  } while (result < 0 && errno == EINTR);
+  return result;
 }
 int dup(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 3); }
+int stat(const std::string& path, struct stat& info) { return ::stat(path.c_str(), &info); }
+int fstat(int fd, struct stat& info) { return ::fstat(fd, &info); }
+int fstatat(int dir, const std::string& name, struct stat& info, int flags) {
+  return ::fstatat(dir, name.c_str(), &info, flags);
+}
+int fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
+int fchown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
+int ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
+
+int setblocking(int fd) {
+  int flags = ::fcntl(fd, F_GETFL);
+  return flags < 0 ? -1 : ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+bool trylock(int fd) {
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // to the end, however far the file grows
+  int result;
+  do {
+    result = ::fcntl(fd, F_SETLK, &lock);
+  } while (result < 0 && errno == EINTR);
+  return result == 0;
+}
+
+// ---- The start of a program and its signals ---------------------------------
+
+void standardstreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lower descriptors are open, so the new one takes this number.
+    int opened = ::open("/dev/null", O_RDWR);
+    if (opened >= 0 && opened != fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+namespace {
+
+constexpr int endingsignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// What the handler removes. The name is copied in before `armed` is set, so
+// the handler never sees half of it; it uses only async-signal-safe calls.
+int armeddir = -1;
+char armedname[PATH_MAX];
+volatile sig_atomic_t armed = 0;
+
+void onending(int number) {
+  if (armed) ::unlinkat(armeddir, armedname, 0);
+  armed = 0;
+  struct sigaction action = {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(number, &action, nullptr);
+  // Blocked while this handler runs: delivered, with its default action, as
+  // the handler returns, so the program ends with the signal.
+  raise(number);
+}
+
+void installhandlers() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  struct sigaction action = {};
+  action.sa_handler = onending;
+  sigemptyset(&action.sa_mask);
+  for (int number : endingsignals) sigaddset(&action.sa_mask, number);
+  for (int number : endingsignals) {
+    struct sigaction before;
+    if (sigaction(number, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
+    sigaction(number, &action, nullptr);
+  }
+}
+
+}  // namespace
+
+void removeonsignal(int dir, const std::string& name) {
+  installhandlers();
+  armed = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (name.size() >= sizeof armedname) return;
+  std::memcpy(armedname, name.c_str(), name.size() + 1);
+  armeddir = dir;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  armed = 1;
+}
+
+void keeponsignal() {
+  armed = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+void holdsignals(bool hold) {
+  // Letting them come restores the mask from before, so signals that the
+  // program was started with blocked stay blocked.
+  static sigset_t before;
+  if (!hold) {
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    return;
+  }
+  sigset_t set;
+  sigemptyset(&set);
+  for (int number : endingsignals) sigaddset(&set, number);
+  sigprocmask(SIG_BLOCK, &set, &before);
+}
 
 }  // namespace sys

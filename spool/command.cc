@@ -1,6 +1,7 @@
 #include "spool/command.h"
 
 #include "lib/console.h"
+#include "lib/paths.h"
 #include "lib/strings.h"
 
 void usage() {
@@ -18,7 +19,7 @@ Command scancommand(const std::vector<std::string>& args) {
   for (const std::string& typed : args) {
     std::string arg = typed;
     strlower(arg);
-    if (!arg.empty() && (arg[0] == '/' || arg[0] == '-')) {
+    if (!arg.empty() && ((arg[0] == '/' && !absolutename(arg)) || arg[0] == '-')) {
       char option = arg.size() > 1 ? arg[1] : '\0';
       if (option == '?') {
         usage();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lib/console.h"
+#include "lib/sys.h"
 #include "spool/command.h"
 #include "spool/spooler.h"
 
@@ -22,14 +23,14 @@ void handlesignals() {
   action.sa_handler = onbreak;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
-  // A device that is a pipe without a reader refuses bytes like a printer
-  // that is off line; it must not end the program.
-  signal(SIGPIPE, SIG_IGN);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Also ignores SIGPIPE: a device that is a pipe without a reader refuses
+  // bytes like a printer that is off line; it must not end the program.
+  sys::standardstreams();
   handlesignals();
   stdbinary();
   conprintf("File spooler utility. %s %s%s", "Version 5.4", "Revision 7", crlf);

@@ -360,3 +360,57 @@ TEST(ParallelSpool, CtrlCEndsAWaitForAPrinterThatTakesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- A regular file as LPT1: a dry run --------------------------------------
+
+struct DryRun {
+  testkit::Run run;
+  std::string printed;
+};
+
+// Spools `spool` (a file named `name` of a fresh directory) to a regular
+// file as LPT1 that held `before`; `closed` standard descriptors start
+// closed, and `args` are the arguments, with "$DIR" for the directory.
+DryRun dryrun(const std::string& name, const std::string& spool, const std::string& before,
+              std::vector<std::string> args, const std::vector<int>& closed = {}) {
+  testkit::TempDir dir;
+  dir.write(name, spool);
+  dir.write("printer", before);
+  for (std::string& arg : args) {
+    if (arg.starts_with("$DIR")) arg = dir.path() + arg.substr(4);
+  }
+  Background program(PLOTSPOOL_EXE, args, dir.path(), {{"PLOTSPOOL_LPT1", dir.at("printer")}}, closed);
+  DryRun result{program.finish(10s), dir.read("printer")};
+  EXPECT_EQ(dir.read(name), spool) << "the spool file is never written";
+  return result;
+}
+
+TEST(DrySpool, TheFileGetsWhatWasSentAndNothingOfItsOldTail) {
+  std::string spool = plotfile(5000);
+  DryRun got = dryrun("job.spl", spool, std::string(20000, 'O'), {"job.spl", "/plpt1"});
+  EXPECT_EQ(got.run.status, 0);
+  EXPECT_TRUE(got.printed == withoutcrlf(spool)) << got.printed.size() << " bytes";
+}
+
+TEST(DrySpool, ClosedStandardDescriptorsKeepMessagesOutOfTheDevice) {
+  std::string spool = plotfile(3000);
+  for (const std::vector<int>& closed : {std::vector<int>{0, 1, 2}, std::vector<int>{1}}) {
+    DryRun got = dryrun("job.spl", spool, "", {"job.spl", "/plpt1"}, closed);
+    EXPECT_EQ(got.run.status, 0);
+    EXPECT_TRUE(got.printed == withoutcrlf(spool)) << closed.size() << " closed: " << visible(got.printed.substr(0, 200));
+  }
+}
+
+// An absolute path is the spool file's name, not an option; a name with a
+// drive colon is a file of the current directory.
+TEST(DrySpool, AbsoluteAndColonNames) {
+  for (auto [name, arg] : {std::pair{"job.spl", "$DIR/job.spl"}, std::pair{"b:job.spl", "b:job.spl"}}) {
+    DryRun got = dryrun(name, "PU;PA10,10;\r\n", "", {arg, "/plpt1"});
+    EXPECT_EQ(got.run.status, 0) << visible(got.run.out);
+    EXPECT_EQ(got.printed, "PU;PA10,10;\r") << name;
+  }
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <linux/lp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "lib/sys.h"
@@ -11,7 +12,14 @@
 
 namespace printer {
 
-int open(const std::string& path) { return sys::open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK); }
+int open(const std::string& path) {
+  int fd = sys::open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK);
+  // A regular file stands for the printer in a dry run: it gets what was
+  // sent and nothing of what it held before.
+  struct stat info;
+  if (fd >= 0 && sys::fstat(fd, info) == 0 && S_ISREG(info.st_mode)) sys::ftruncate(fd, 0);
+  return fd;
+}
 
 void close(int fd) {
   if (fd >= 0) sys::close(fd);

@@ -10,7 +10,8 @@
 namespace printer {
 
 // Opens the device for writing without waiting and without making it the
-// controlling terminal. Returns the descriptor or -1.
+// controlling terminal. A regular file (a dry run) is truncated. Returns the
+// descriptor or -1.
 int open(const std::string& path);
 void close(int fd);
 

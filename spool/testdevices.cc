@@ -13,8 +13,6 @@
 #include <thread>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace spooltest {
 
 namespace {
@@ -135,99 +133,5 @@ std::string FifoPrinter::receive(size_t count, milliseconds timeout) const {
   return readfrom(reader_, count, timeout);
 }
 
-Background::Background(const std::string& program, const std::vector<std::string>& args,
-                       const std::string& cwd, const std::map<std::string, std::string>& env) {
-  char name[] = "/tmp/plotspool-out-XXXXXX";
-  out_ = mkstemp(name);
-  if (out_ < 0) throw std::runtime_error("mkstemp failed");
-  unlink(name);
-
-  std::vector<std::string> environment;
-  for (char** e = environ; *e != nullptr; ++e) {
-    std::string entry = *e;
-    if (!env.contains(entry.substr(0, entry.find('=')))) environment.push_back(entry);
-  }
-  for (auto& [key, value] : env) environment.push_back(key + "=" + value);
-  std::vector<char*> envp;
-  for (auto& e : environment) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-
-  child_ = fork();
-  if (child_ < 0) throw std::runtime_error("fork failed");
-  if (child_ == 0) {
-    int devnull = ::open("/dev/null", O_RDWR);
-    dup2(devnull, 0);
-    dup2(out_, 1);
-    dup2(devnull, 2);
-    if (chdir(cwd.c_str()) != 0) _exit(126);
-    execve(program.c_str(), argv.data(), envp.data());
-    _exit(127);
-  }
-}
-
-Background::~Background() {
-  if (!ended_) {
-    kill(child_, SIGKILL);
-    waitpid(child_, nullptr, 0);
-  }
-  ::close(out_);
-}
-
-std::string Background::out() const {
-  std::string bytes;
-  char chunk[4096];
-  off_t at = 0;
-  for (;;) {
-    ssize_t got = pread(out_, chunk, sizeof chunk, at);
-    if (got <= 0) return bytes;
-    bytes.append(chunk, static_cast<size_t>(got));
-    at += got;
-  }
-}
-
-bool Background::awaitout(const std::string& text, milliseconds timeout) const {
-  auto deadline = clock::now() + timeout;
-  while (out().find(text) == std::string::npos) {
-    if (clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(milliseconds(1));
-  }
-  return true;
-}
-
-bool Background::running() {
-  if (ended_) return false;
-  int status;
-  if (waitpid(child_, &status, WNOHANG) != child_) return true;
-  ended_ = true;
-  status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return false;
-}
-
-void Background::signal(int number) const {
-  if (!ended_) kill(child_, number);
-}
-
-testkit::Run Background::finish(milliseconds timeout) {
-  auto deadline = clock::now() + timeout;
-  testkit::Run result;
-  while (running()) {
-    if (clock::now() >= deadline) {
-      kill(child_, SIGKILL);
-      int status;
-      waitpid(child_, &status, 0);
-      ended_ = true;
-      result.err = "killed after timeout\n";
-      status_ = -1;
-      break;
-    }
-    std::this_thread::sleep_for(milliseconds(1));
-  }
-  result.out = out();
-  result.status = status_;
-  return result;
-}
 
 }  // namespace spooltest

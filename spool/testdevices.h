@@ -65,31 +65,7 @@ class FifoPrinter {
   int reader_ = -1;
 };
 
-// A program running in the background, its standard output in a file that
-// the test can look at while it runs.
-class Background {
- public:
-  Background(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
-             const std::map<std::string, std::string>& env);
-  ~Background();
-  Background(const Background&) = delete;
-  Background& operator=(const Background&) = delete;
-
-  // Standard output so far.
-  std::string out() const;
-  // Waits until standard output contains `text`; false after `timeout`.
-  bool awaitout(const std::string& text, milliseconds timeout) const;
-  bool running();
-  void signal(int number) const;
-  // Waits for the end (killing the program after `timeout`) and returns its
-  // output and exit status.
-  testkit::Run finish(milliseconds timeout);
-
- private:
-  pid_t child_ = -1;
-  int out_ = -1;
-  int status_ = -1;
-  bool ended_ = false;
-};
+// Runs plotspool in the background while a test plays the device.
+using testkit::Background;
 
 }  // namespace spooltest

@@ -2,8 +2,10 @@
 // in it as a user would, and capturing this process's own standard output.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace testkit {
@@ -56,6 +58,36 @@ struct Outcome {
 Outcome runin(const std::string& program, const std::vector<std::string>& args,
               const std::map<std::string, std::string>& files,
               const std::map<std::string, std::string>& env = {});
+
+// A program running in the background, its standard output in a file that
+// the test can look at while it runs.
+class Background {
+ public:
+  // `closed` lists standard descriptors (0, 1, 2) that the program starts
+  // with closed; standard output is otherwise a file that the test reads
+  // while the program runs, and standard error is /dev/null.
+  Background(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
+             const std::map<std::string, std::string>& env = {}, const std::vector<int>& closed = {});
+  ~Background();
+  Background(const Background&) = delete;
+  Background& operator=(const Background&) = delete;
+
+  // Standard output so far.
+  std::string out() const;
+  // Waits until standard output contains `text`; false after `timeout`.
+  bool awaitout(const std::string& text, std::chrono::milliseconds timeout) const;
+  bool running();
+  void signal(int number) const;
+  // Waits for the end (killing the program after `timeout`) and returns its
+  // output and exit status.
+  Run finish(std::chrono::milliseconds timeout);
+
+ private:
+  pid_t child_ = -1;
+  int out_ = -1;
+  int status_ = -1;
+  bool ended_ = false;
+};
 
 // Redirects this process's standard output into a string while alive.
 class CaptureStdout {

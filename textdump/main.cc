@@ -4,6 +4,7 @@
 
 #include "lib/console.h"
 #include "lib/file.h"
+#include "lib/sys.h"
 #include "lib/textreader.h"
 #include "textdump/dump.h"
 
@@ -37,6 +38,7 @@ bool dumpfile(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  sys::standardstreams();
   stdbinary();
   conprintf("Text file dump program. %s %s%s", "Version 5.4", "Revision 7", crlf);
   conprintf("Copyright (c) 1989.%s", crlf);

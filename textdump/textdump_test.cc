@@ -64,6 +64,8 @@ TEST(Textdump, Runs) {
       {"name with a blank", {"my notes.txt"}, {{"my notes.txt", "z\n"}},
        banner + total(1) + dump("my notes.txt", "z<LF>\r\n")},
       {"empty name", {""}, {}, banner + total(1) + notfound("")},
+      {"a drive colon is part of the name", {"b:notes.txt"}, {{"b:notes.txt", "n"}},
+       banner + total(1) + dump("b:notes.txt", "n")},
       {"same file twice", {"a.txt", "a.txt"}, {{"a.txt", "\x01"}},
        banner + total(2) + dump("a.txt", "<1>") + dump("a.txt", "<1>")},
   };

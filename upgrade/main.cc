@@ -4,7 +4,9 @@
 #include <string>
 
 #include "lib/console.h"
+#include "lib/paths.h"
 #include "lib/strings.h"
+#include "lib/sys.h"
 #include "upgrade/filespec.h"
 #include "upgrade/run.h"
 
@@ -35,6 +37,7 @@ void usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  sys::standardstreams();
   stdbinary();
   // The name is opened as typed; messages show it lower-cased.
   std::string name;
@@ -45,7 +48,7 @@ int main(int argc, char** argv) {
     std::string arg = argv[i];
     std::string lowered = arg;
     strlower(lowered);
-    if (lowered.starts_with('/')) {
+    if (lowered.starts_with('/') && !absolutename(lowered)) {
       if (lowered == "/?") {
         if (!help) usage();
         help = true;
@@ -74,6 +77,6 @@ int main(int argc, char** argv) {
   std::string shown = name;
   strlower(shown);
   upgrade::Result result =
-      spec.batch ? upgrade::upgradebatch(spec.dir, spec.ext) : upgrade::upgradefile(name, shown);
+      spec.batch ? upgrade::upgradebatch(spec.dir, spec.ext) : upgrade::upgradefile(sys::hostpath(name), shown);
   return result == upgrade::Result::done ? 0 : -1;
 }

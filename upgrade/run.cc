@@ -15,8 +15,11 @@
 
 namespace upgrade {
 
-Result upgradefile(const std::string& path, const std::string& shown) {
-  int handle = fileopen(path, 2);
+Result upgradefile(const std::string& host, const std::string& shown) {
+  // Only a regular file, opened without waiting (a FIFO would never end),
+  // and only one that no other process holds locked: it may be writing it.
+  int handle = hostopen(host, 2, openregular);
+  if (handle >= 0 && !filelock(handle)) fileclose(handle);
   if (handle < 0) {
     conprintf("Cannot open the file %s%s", shown.c_str(), crlf);
     return Result::done;
@@ -60,11 +63,10 @@ Result upgradebatch(const std::string& dir, const std::string& suffix) {
   Result result = Result::done;
   fileentry entry;
   while (findfile(prefix, suffix, entry)) {
-    std::string path = prefix + entry.name;
-    std::string shown = path;
+    std::string shown = prefix + entry.name;
     strlower(shown);
     conprintf("Converting %s%c%c", shown.c_str(), 13, 10);
-    switch (upgradefile(path, shown)) {
+    switch (upgradefile(hostjoin(prefix, entry.name), shown)) {
       case Result::done: break;
       case Result::writefailed: result = Result::writefailed; break;
       case Result::nomemory: return Result::nomemory;

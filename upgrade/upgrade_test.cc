@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <fcntl.h>
 #include <cstring>
 #include <map>
 #include <string_view>
@@ -280,6 +282,75 @@ TEST(Upgrade, FailedReadIsReportedAndLeavesTheFile) {
   EXPECT_EQ(visible(got.out), visible(banner + "\n5: Physical I/O error\nCannot read the file a.2d\r\n"));
   EXPECT_EQ(got.status, 255);
   EXPECT_TRUE(dir.read("a.2d") == old);
+}
+
+// Names as this system has them: a backslash or a colon is part of a name,
+// and an absolute path is a name, not an option.
+TEST(Upgrade, OddNames) {
+  const std::string old = drawing(50, "one");
+  const std::string other = drawing(50, "another");
+  const RunCase cases[] = {
+      {"a found name holding a backslash is one file", {"*.2d"}, {{"b\\c.2d", old}, {"c.2d", other}},
+       banner + converting("b\\c.2d") + converting("c.2d"), 0,
+       {{"b\\c.2d", upgraded(old)}, {"c.2d", upgraded(other)}}},
+      {"a drive colon is part of the name", {"b:plan.2d"}, {{"b:plan.2d", old}}, banner, 0,
+       {{"b:plan.2d", upgraded(old)}}},
+  };
+  for (const auto& c : cases) check(c);
+  testkit::TempDir dir, cwd;
+  dir.write("a.2d", old);
+  auto got = testkit::run(UPGRADE_EXE, {dir.at("a.2d")}, cwd.path());
+  EXPECT_EQ(got.status, 0) << visible(got.out);
+  EXPECT_TRUE(dir.read("a.2d") == upgraded(old));
+}
+
+// Descriptors 0 to 2 closed: the drawing opened must not take the console's
+// number, or the messages land in it.
+TEST(Upgrade, ClosedStandardDescriptorsKeepMessagesOutOfTheFile) {
+  using namespace std::chrono_literals;
+  // A file of 128,896 bytes: the report of its version comes after the
+  // first read, which has moved the system's position to 65,536.
+  const std::string old = drawing(50, std::string(128000, 'r'));
+  const std::string v54 = drawing(54, std::string(128000, 'r'));
+  for (const std::vector<int>& closed : {std::vector<int>{0, 1, 2}, std::vector<int>{1}}) {
+    for (const std::string& before : {old, v54}) {
+      testkit::TempDir dir;
+      dir.write("b.2d", before);
+      testkit::Background program(UPGRADE_EXE, {"b.2d"}, dir.path(), {}, closed);
+      EXPECT_EQ(program.finish(10s).status, 0);
+      EXPECT_TRUE(dir.read("b.2d") == (before == old ? upgraded(old) : v54)) << closed.size() << " closed";
+    }
+  }
+}
+
+// Only a regular file that nobody else holds locked is rewritten, and
+// neither a FIFO nor a lock makes the run wait.
+TEST(Upgrade, FifosAndLockedFilesCannotBeOpened) {
+  const std::string old = drawing(50, "tail");
+  {
+    testkit::TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.at("a.2d").c_str(), 0644), 0);
+    auto got = testkit::run(UPGRADE_EXE, {"a.2d"}, dir.path(), {}, 5);
+    EXPECT_EQ(visible(got.out), visible(banner + cannotopen("a.2d")));
+    EXPECT_EQ(got.status, 0);
+  }
+  testkit::TempDir dir;
+  dir.write("a.2d", old);
+  dir.write("b.2d", old);
+  int held = ::open(dir.at("a.2d").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(held, F_SETLK, &lock), 0);
+  auto got = testkit::run(UPGRADE_EXE, {"*.2d"}, dir.path(), {}, 5);
+  EXPECT_EQ(visible(got.out), visible(banner + converting("a.2d") + cannotopen("a.2d") + converting("b.2d")));
+  EXPECT_EQ(got.status, 0);
+  EXPECT_TRUE(dir.read("a.2d") == old);
+  EXPECT_TRUE(dir.read("b.2d") == upgraded(old));
+  ::close(held);
+  got = testkit::run(UPGRADE_EXE, {"a.2d"}, dir.path(), {}, 5);
+  EXPECT_TRUE(dir.read("a.2d") == upgraded(old)) << "once the lock is gone";
 }
 
 // The lines of the section that starts with `start` in an interchange text.

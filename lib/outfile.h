@@ -1,0 +1,51 @@
+// The output file of a translation: written where nobody sees it, and put
+// under its real name only when it is complete and on disk, so that no run,
+// crash or power loss ever leaves a partial output under that name, and no
+// name in the output's directory is ever opened a second time (another user
+// who may write there cannot make the run write into a file of their choice).
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+struct Output {
+  std::string path;        // the real name, in the system's form
+  std::string name;        // its last component
+  int dir = -1;            // the directory that holds it, open
+  std::string temp;        // the file's hidden name in `dir`, while it has one
+  bool direct = false;     // an existing device or FIFO, written as a stream
+  bool nameless = false;   // made without a name (O_TMPFILE)
+  bool earlier = false;    // a file of the real name exists
+  mode_t mode = 0;         // its permission bits,
+  uid_t owner = 0;         // its owner
+  gid_t group = 0;         // and its group
+};
+
+// Opens the file that the output `host` (a path in the system's form) is
+// written to, for reading and writing, and returns its handle, or -1 with
+// errno set; a name that cannot be (too long, say) fails here. The file is
+// new and empty, in the directory of `host`: without a name where the file
+// system allows it, else under a new hidden name
+// (".tarvo-" and ten letters, made with O_EXCL), which SIGINT, SIGTERM and
+// SIGHUP remove. An existing `host` that is a device or a FIFO is opened
+// itself, for writing only: the output is then a stream. An existing
+// directory, or an existing file that the user may not write, is refused as
+// its creation would be (EISDIR, EACCES).
+int outputopen(Output& out, const std::string& host);
+
+// Puts the output written through `handle` in place. In this order: pending
+// output is written; the permission bits of the earlier file of the real
+// name are given to the new one (and its owner and group, where the user may
+// set them; with no earlier file the umask's bits stay); the file is brought
+// to disk; a nameless file is linked to the real name when there is no
+// earlier file, else to a new hidden name; the file is closed; a hidden name
+// is renamed over the real name; the directory is brought to disk. Returns
+// 1, or 0 with errno set when a step failed: up to the rename, the earlier
+// file is then as it was; a name swapped by someone else (EEXIST) is never
+// written through. The handle is closed and set to -1 in both cases. A
+// stream is written out and closed, checked.
+int outputsave(Output& out, int& handle);
+
+// Closes the handle (if still open) and removes the file that outputopen
+// made; an earlier file of the real name, and a stream, stay as they were.
+void outputdrop(Output& out, int& handle);
