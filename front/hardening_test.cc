@@ -507,9 +507,12 @@ TEST(Hardening, AFifoInputIsReadToItsEnd) {
   };
   const std::string scene = model3d::generatescene(3, 5000);
   const std::string big = draw2d::generatedrawing(12, 3000);
+  std::string text = reference("plan.2d", big, {"plan", "/t"}, "plan.twg");
+  ASSERT_GT(text.size(), 70000u);  // more than one load of the reader and of the file layer
   const Case cases[] = {
       {{"plan", "/t"}, "plan.2d", "plan.twg", big},
       {{"plan", "/t", "/3"}, "plan.3d", "plan.twg", scene},
+      {{"plan", "plan.2d", "/d"}, "plan.twg", "plan.2d", text},
   };
   for (const Case& c : cases) {
     TempDir dir, source;

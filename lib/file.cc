@@ -259,6 +259,11 @@ bool DiskFile::settle() {
 
 int DiskFile::flush() { return settle() ? 0 : -1; }
 
+bool DiskFile::streamed() {
+  struct stat info;
+  return sys::fstat(fd_, info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
+}
+
 int DiskFile::commit() {
   if (!settle()) return 0;
   int copy = sys::dup(fd_);

@@ -44,6 +44,9 @@ class File {
   // The error number of the first read or write that failed, or 0: tells a
   // reader that took a failed read for the end apart from one at the end.
   virtual int error() const = 0;
+  // True for a FIFO or pipe, whose length is not known: it is read to its
+  // end.
+  virtual bool streamed() { return false; }
 };
 
 // A file open on a descriptor, which it owns: it is closed (after pending
@@ -63,6 +66,7 @@ class DiskFile final : public File {
   int flush() override;
   int commit() override;
   int error() const override { return error_; }
+  bool streamed() override;
   int fd() const { return fd_; }
 
   // Writes pending output and brings the file's data to disk: 0, or -1.

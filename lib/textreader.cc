@@ -31,7 +31,8 @@ TextInput::TextInput(File& file) : file_(file), buffer_(new (std::nothrow) char[
   opened_ = true;
   file_.seek(1, 0);
   pos_ = bufsize;
-  int64_t length = file_.length(1);
+  // A file is read up to the length it has now; a FIFO or pipe to its end.
+  int64_t length = file_.streamed() ? INT64_MAX : file_.length(1);
   remaining_ = length < 0 ? 0 : length;
   char ch;
   if (getc(ch) == 0) --pos_;
@@ -48,7 +49,7 @@ bool TextInput::load() {
   b[1] = b[pos_ - 1];
   b[0] = b[pos_ - 2];
   pos_ = 2;
-  int fill = static_cast<int>(std::min<int64_t>(remaining_ + 2, bufsize));
+  int fill = static_cast<int>(std::min<int64_t>(remaining_, bufsize - 2)) + 2;
   remaining_ -= fill - 2;
   long got = file_.read(b + 2, fill - 2);
   if (got > 0) loaded_ += got;
