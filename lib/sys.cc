@@ -11,6 +11,10 @@ namespace sys {
 
 namespace {
 
+// The fault seam is built into the tests' copies of the programs only
+// (TARVO_FAULT_SEAM); the programs that are installed make no call fail.
+#ifdef TARVO_FAULT_SEAM
+
 // Calls of each kind on descriptors above 2, counted from the start.
 long counts[4] = {};
 
@@ -42,7 +46,15 @@ bool injected(Faults::Op op, int fd) {
   return true;
 }
 
+#else
+
+bool injected(Faults::Op, int) { return false; }
+
+#endif
+
 }  // namespace
+
+#ifdef TARVO_FAULT_SEAM
 
 Faults parsefaults(const char* spec) {
   Faults plan;
@@ -70,6 +82,8 @@ Faults parsefaults(const char* spec) {
   plan.error = static_cast<int>(error);
   return plan;
 }
+
+#endif
 
 std::string hostpath(std::string_view path) {
   std::string out(path);

@@ -29,7 +29,9 @@ int dup(int fd);
 // Returns false (errno set) when the system refuses.
 bool writeall(int fd, const void* buffer, size_t count);
 
-// Fault injection for tests: the environment variable TARVO_FAULT holds
+// Fault injection for tests, built only where TARVO_FAULT_SEAM is defined
+// (the tests and the copies of the programs that they run; the installed
+// programs have none): the environment variable TARVO_FAULT holds
 // "write:N:ERRNO", "read:N:ERRNO" or "fsync:N:ERRNO" (N counts calls from 1).
 // The Nth such call on a file descriptor above 2 fails with that errno. Read
 // once, at the first call. With TARVO_FAULT_COUNT set, the program writes
