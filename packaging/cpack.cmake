@@ -15,15 +15,14 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the programs link (libc, libstdc++, libgcc) as dpkg-shlibdeps
 # finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The first line is the summary; dpkg shows the rest as the long description.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Command-line tools for the binary files of a CAD drafting system, release
+# CPack puts the summary in front of this as its first line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Command-line tools for the binary files of a CAD drafting system, release
 5.4 of its file formats: 2D drawings (.2d), 3D scenes (.3d) and shade files
-(.shd).
- - tarvo translates each kind to and from a readable interchange text
-   (.twg), and shade files straight to drawings;
- - plotspool sends a plot file to a serial or parallel port;
- - upgrade rewrites drawings of the earlier layout (version 50) in place;
- - textdump shows text files with their control bytes made visible.")
+(.shd). tarvo translates each kind to and from a readable interchange text
+(.twg), and shade files straight to drawings; plotspool sends a plot file to
+a plotter on a serial or parallel port; upgrade rewrites drawings of the
+earlier layout (version 50) in place; textdump shows text files with their
+control bytes made visible.")
 
 include(CPack)
