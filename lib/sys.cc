@@ -16,10 +16,16 @@ namespace sys {
 
 namespace {
 
+// The fault seam is built into the tests' copies of the programs only
+// (TARVO_FAULT_SEAM); the programs that are installed make no call fail.
+#ifdef TARVO_FAULT_SEAM
+
 constexpr int opcount = 6;
 
-// Calls of each kind on descriptors above 2, counted from the start.
-long counts[opcount] = {};
+// Calls of each kind on descriptors above 2, counted from the start. A
+// batch counts from one worker only (a fault plan runs it on one), but its
+// other threads may make calls too.
+std::atomic<long> counts[opcount] = {};
 
 long countof(Faults::Op op) { return counts[static_cast<int>(op)]; }
 
@@ -68,11 +74,19 @@ bool injected(Faults::Op op, int fd) {
   return false;
 }
 
+#else
+
+bool injected(Faults::Op, int) { return false; }
+
+#endif
+
 bool tmpfileinjected(int flags) {
   return (flags & O_TMPFILE) == O_TMPFILE && injected(Faults::Op::tmpfile, INT_MAX);
 }
 
 }  // namespace
+
+#ifdef TARVO_FAULT_SEAM
 
 Faults parsefaults(const char* spec) {
   static constexpr struct {
@@ -102,6 +116,8 @@ Faults parsefaults(const char* spec) {
   plan.error = static_cast<int>(error);
   return plan;
 }
+
+#endif
 
 // ---- The calls ---------------------------------------------------------------
 

@@ -68,7 +68,9 @@ void keeponsignal();
 // for the moment between making a named file and arming its removal.
 void holdsignals(bool hold);
 
-// Fault injection for tests: the environment variable TARVO_FAULT holds
+// Fault injection for tests, built only where TARVO_FAULT_SEAM is defined
+// (the tests and the copies of the programs that they run; the installed
+// programs have none): the environment variable TARVO_FAULT holds
 // "write:N:ERRNO", "read:N:ERRNO", "fsync:N:ERRNO", "close:N:ERRNO" or
 // "tmpfile:N:ERRNO" (N counts calls from 1). The Nth such call on a file
 // descriptor above 2 fails with that errno; a close that fails has closed

@@ -1,0 +1,13 @@
+# cmake -DSCDOC=... -DVERSION=... -DSOURCE=page.1.scd -DOUTPUT=page.1 -P scdoc.cmake
+# Fills in the version and turns the page into roff. The page appears under
+# its name only when scdoc succeeded.
+file(READ ${SOURCE} text)
+string(REPLACE "@PROJECT_VERSION@" "${VERSION}" text "${text}")
+file(WRITE ${OUTPUT}.scd "${text}")
+execute_process(COMMAND ${SCDOC} INPUT_FILE ${OUTPUT}.scd OUTPUT_FILE ${OUTPUT}.tmp RESULT_VARIABLE status)
+file(REMOVE ${OUTPUT}.scd)
+if(NOT status EQUAL 0)
+  file(REMOVE ${OUTPUT}.tmp)
+  message(FATAL_ERROR "scdoc failed on ${SOURCE}")
+endif()
+file(RENAME ${OUTPUT}.tmp ${OUTPUT})

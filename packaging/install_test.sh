@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# install_test.sh BUILD BINDIR MANDIR SEAMTARVO MAKESAMPLES PROGRAM...: installs
+# the build into a scratch DESTDIR and checks what a user gets there: exactly
+# the programs in BINDIR, a man page for each in MANDIR/man1 (MANDIR "-" when
+# the build has no man pages), no fault seam in any of them (the installed
+# tarvo ignores TARVO_FAULT where the tests' copy, SEAMTARVO, obeys it), and
+# tarvo's usage.
+set -uo pipefail
+build=$1
+bindir=$2
+mandir=$3
+seamtarvo=$4
+makesamples=$5
+shift 5
+programs=("$@")
+
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+failed=0
+fail() {
+  echo "$*"
+  failed=1
+}
+
+if ! DESTDIR="$stage/root" cmake --install "$build" >"$stage/install.log" 2>&1; then
+  cat "$stage/install.log"
+  exit 1
+fi
+bin=$stage/root$bindir
+
+expected=$(printf '%s\n' "${programs[@]}" | sort)
+found=$(ls "$bin" | sort)
+[ "$found" = "$expected" ] || fail "$bindir holds: $(echo $found), expected: $(echo $expected)"
+for program in "${programs[@]}"; do
+  [ -x "$bin/$program" ] || fail "$program is not installed as a program"
+  if grep -q TARVO_FAULT "$bin/$program"; then fail "$program has the fault seam"; fi
+  if [ "$mandir" != - ]; then
+    page=$stage/root$mandir/man1/$program.1
+    if [ -f "$page" ]; then
+      MANWIDTH=80 man -l -P cat "$page" 2>&1 | grep -q "^NAME" || fail "man -l does not show $page"
+    else
+      fail "no man page $mandir/man1/$program.1"
+    fi
+  fi
+done
+
+# A failed write, asked for through TARVO_FAULT, happens in the tests' copy of
+# tarvo only; the installed one translates as without it.
+mkdir "$stage/files"
+cd "$stage/files" || exit 1
+"$makesamples" .
+"$bin/tarvo" sample.2d plain.twg /t >/dev/null
+TARVO_FAULT=write:1:28 TARVO_FAULT_COUNT=1 "$bin/tarvo" sample.2d installed.twg /t >/dev/null 2>"$stage/err"
+status=$?
+[ "$status" -eq 0 ] || fail "installed tarvo under TARVO_FAULT: exit status $status"
+cmp -s plain.twg installed.twg || fail "installed tarvo under TARVO_FAULT wrote another text"
+[ ! -s "$stage/err" ] || fail "installed tarvo reported counts: $(cat "$stage/err")"
+TARVO_FAULT=write:1:28 "$seamtarvo" sample.2d seam.twg /t >/dev/null
+status=$?
+[ "$status" -eq 255 ] || fail "the tests' tarvo under TARVO_FAULT: exit status $status, expected 255"
+[ ! -e seam.twg ] || fail "the tests' tarvo under TARVO_FAULT left seam.twg"
+
+usage=$("$bin/tarvo" /?)
+status=$?
+[ "$status" -eq 255 ] || fail "installed tarvo /?: exit status $status"
+[[ $usage == *"Options:"* ]] || fail "installed tarvo /? shows no options"
+
+exit "$failed"
