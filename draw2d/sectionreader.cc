@@ -7,7 +7,6 @@
 #include "draw2d/layout2d.h"
 #include "interchange/fieldtext.h"
 #include "lib/bytes.h"
-#include "lib/meter.h"
 
 namespace draw2d {
 
@@ -72,7 +71,7 @@ void savinfo(Context& ctx, TextReader& reader, int status) {
         if (line->hook == fields::Hook::total) ctx.carry.settextTotal(recordtotal(record));
       }
     }
-    if (stoppoll()) ctx.failed = true;
+    if (ctx.stoppoll()) ctx.failed = true;
   }
   if (!ctx.failed && !ctx.check(ctx.out.write(record, recordsize))) {
     ctx.console.printf("%sERROR writing to drawing file%s", crlf, crlf);
@@ -114,7 +113,7 @@ void picinfo(Context& ctx, TextReader& reader, uint8_t* templ) {
         interchange::unknownline(ctx, std::string("CL:") + kind->section, reader);
       }
     }
-    ctx.failed = stoppoll() != 0;
+    ctx.failed = ctx.stoppoll() != 0;
   }
   if (!ctx.failed) {
     int code = classof(templ);

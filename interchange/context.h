@@ -4,6 +4,7 @@
 // side.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -53,6 +54,13 @@ struct Context {
   Carry& carry;
   // Set by a failed step; sticky, and every loop stops on it.
   bool failed = false;
+  // Set (by another thread) when the translation is no longer wanted: a
+  // batch that ended before this file. Null for one that always is.
+  const std::atomic<bool>* stop = nullptr;
+
+  // Asks whether the translation is to stop: the user never asks here, a
+  // batch may. Nonzero to stop.
+  int stoppoll() const { return stop != nullptr && stop->load(std::memory_order_relaxed) ? 1 : 0; }
 
   // Reports a file operation's result through the console; a failure (-1)
   // sets the flag. True on success.

@@ -4,7 +4,6 @@
 
 #include "interchange/fieldtext.h"
 #include "lib/lineio.h"
-#include "lib/meter.h"
 #include "lib/numtext.h"
 
 namespace interchange {
@@ -38,7 +37,7 @@ void TextSection::end(const char* name, int64_t number) {
   flush();
   if (ctx_.failed) {
     ctx_.console.printf("%sERROR in %s record number: %lld%s", crlf, name, static_cast<long long>(number), crlf);
-  } else if (stoppoll()) {
+  } else if (ctx_.stoppoll()) {
     ctx_.failed = true;
   }
 }

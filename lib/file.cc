@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -15,17 +16,41 @@
 
 namespace {
 
-std::vector<std::unique_ptr<DiskFile>>& streams() {
-  static std::vector<std::unique_ptr<DiskFile>> table;
+// The open handles, by descriptor. The threads of a batch open and close
+// files side by side: the table changes under its lock, and a file leaves it
+// before its descriptor is closed, so that a descriptor number is in the
+// table only while it is open.
+class Handles {
+ public:
+  int adopt(int fd) {
+    auto file = std::make_unique<DiskFile>(fd);
+    std::lock_guard lock(mutex_);
+    if (static_cast<size_t>(fd) >= table_.size()) table_.resize(static_cast<size_t>(fd) + 1);
+    table_[static_cast<size_t>(fd)] = std::move(file);
+    return fd;
+  }
+  DiskFile* find(int handle) {
+    std::lock_guard lock(mutex_);
+    if (handle < 0 || static_cast<size_t>(handle) >= table_.size()) return nullptr;
+    return table_[static_cast<size_t>(handle)].get();
+  }
+  std::unique_ptr<DiskFile> take(int handle) {
+    std::lock_guard lock(mutex_);
+    if (handle < 0 || static_cast<size_t>(handle) >= table_.size()) return nullptr;
+    return std::move(table_[static_cast<size_t>(handle)]);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<DiskFile>> table_;
+};
+
+Handles& handles() {
+  static Handles table;
   return table;
 }
 
-int adopt(int fd) {
-  auto& table = streams();
-  if (static_cast<size_t>(fd) >= table.size()) table.resize(static_cast<size_t>(fd) + 1);
-  table[static_cast<size_t>(fd)] = std::make_unique<DiskFile>(fd);
-  return fd;
-}
+int adopt(int fd) { return handles().adopt(fd); }
 
 // The DiskFile of an open handle, or null with errno EBADF.
 DiskFile* fileof(int handle) {
@@ -125,11 +150,8 @@ int filecreate(const std::string& path, int blocks) {
 
 void fileclose(int& handle) {
   if (handle <= 2) return;
-  if (diskfile(handle) != nullptr) {
-    streams()[static_cast<size_t>(handle)].reset();
-  } else {
-    sys::close(handle);
-  }
+  // The file goes with its descriptor (written out first).
+  if (handles().take(handle) == nullptr) sys::close(handle);
   handle = notopen;
 }
 
@@ -154,10 +176,8 @@ int filesync(int handle) {
 }
 
 int filefinish(int& handle) {
-  DiskFile* file = diskfile(handle);
-  if (handle <= 2 || file == nullptr) return fileflush(handle);
-  int result = file->finish();
-  streams()[static_cast<size_t>(handle)].reset();
+  if (handle <= 2 || diskfile(handle) == nullptr) return fileflush(handle);
+  int result = handles().take(handle)->finish();
   handle = notopen;
   return result;
 }
@@ -207,11 +227,7 @@ long blockwrite(int handle, int64_t block, const void* buffer, long count) {
   return put / 512;
 }
 
-DiskFile* diskfile(int handle) {
-  auto& table = streams();
-  if (handle < 0 || static_cast<size_t>(handle) >= table.size()) return nullptr;
-  return table[static_cast<size_t>(handle)].get();
-}
+DiskFile* diskfile(int handle) { return handles().find(handle); }
 
 DiskFile::DiskFile(int fd) : fd_(fd) {}
 

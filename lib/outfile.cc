@@ -14,7 +14,8 @@ namespace {
 // A new hidden name: a batch never finds it, and O_EXCL (or linkat) makes
 // sure it is nobody else's file.
 std::string hiddenname() {
-  static std::mt19937_64 random{std::random_device{}()};
+  // One source of each thread: the files of a batch are made side by side.
+  thread_local std::mt19937_64 random{std::random_device{}()};
   static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::string name = ".tarvo-";
   for (int i = 0; i < 10; ++i) name += letters[random() % (sizeof letters - 1)];
@@ -64,7 +65,7 @@ int opennamed(Output& out) {
     int fd = sys::openat(out.dir, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
     if (fd >= 0) {
       out.temp = name;
-      sys::removeonsignal(out.dir, name);
+      out.arming = sys::removeonsignal(out.dir, name);
     }
     int saved = errno;
     sys::holdsignals(false);
@@ -87,7 +88,7 @@ bool linkname(Output& out, int fd, const std::string& name) {
   if (linked != 0 && errno == ENOENT) linked = sys::linkat(fd, "", out.dir, name, AT_EMPTY_PATH);
   if (linked == 0) {
     out.temp = name;
-    sys::removeonsignal(out.dir, name);
+    out.arming = sys::removeonsignal(out.dir, name);
   }
   int saved = errno;
   sys::holdsignals(false);
@@ -200,7 +201,8 @@ int outputsave(Output& out, int& handle) {
   if (!names(out, out.temp, written)) return failsave(handle);
   if (filefinish(handle) != 0) return 0;
   if (!placed && sys::renameat(out.dir, out.temp, out.dir, out.name) != 0) return 0;
-  sys::keeponsignal();
+  sys::keeponsignal(out.arming);
+  out.arming = -1;
   out.temp.clear();
   // What was renamed may have been swapped for another file at the last
   // moment: then the output is lost, and the run must not claim it saved.
@@ -216,7 +218,8 @@ void outputdrop(Output& out, int& handle) {
   fileclose(handle);
   if (!out.temp.empty()) {
     sys::unlinkat(out.dir, out.temp);
-    sys::keeponsignal();
+    sys::keeponsignal(out.arming);
+    out.arming = -1;
     out.temp.clear();
   }
   closedir(out);

@@ -13,6 +13,7 @@ struct Output {
   std::string name;        // its last component
   int dir = -1;            // the directory that holds it, open
   std::string temp;        // the file's hidden name in `dir`, while it has one
+  int arming = -1;         // its removal on a signal
   bool direct = false;     // an existing device or FIFO, written as a stream
   bool nameless = false;   // made without a name (O_TMPFILE)
   bool earlier = false;    // a file of the real name exists

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace sys {
@@ -252,15 +254,24 @@ namespace {
 
 constexpr int endingsignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// What the handler removes. The name is copied in before `armed` is set, so
-// the handler never sees half of it; it uses only async-signal-safe calls.
-int armeddir = -1;
-char armedname[PATH_MAX];
-volatile sig_atomic_t armed = 0;
+// What the handler removes: a slot per named file that exists while the
+// program runs (one for each file of a batch that is being written). A
+// slot's name is copied in before it is marked in use, so the handler never
+// sees half of one; it uses only async-signal-safe calls.
+constexpr int armslots = 256;
+struct Armed {
+  int dir = -1;
+  char name[NAME_MAX + 1] = {};
+  std::atomic<int> on{0};
+};
+Armed armed[armslots];
+std::mutex armlock;  // finding a free slot
 
 void onending(int number) {
-  if (armed) ::unlinkat(armeddir, armedname, 0);
-  armed = 0;
+  for (Armed& slot : armed) {
+    if (slot.on.load()) ::unlinkat(slot.dir, slot.name, 0);
+    slot.on.store(0);
+  }
   struct sigaction action = {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
@@ -271,9 +282,6 @@ void onending(int number) {
 }
 
 void installhandlers() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
   struct sigaction action = {};
   action.sa_handler = onending;
   sigemptyset(&action.sa_mask);
@@ -287,34 +295,40 @@ void installhandlers() {
 
 }  // namespace
 
-void removeonsignal(int dir, const std::string& name) {
-  installhandlers();
-  armed = 0;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  if (name.size() >= sizeof armedname) return;
-  std::memcpy(armedname, name.c_str(), name.size() + 1);
-  armeddir = dir;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  armed = 1;
+int removeonsignal(int dir, const std::string& name) {
+  static std::once_flag installed;
+  std::call_once(installed, installhandlers);
+  if (name.size() >= sizeof armed[0].name) return -1;
+  std::lock_guard lock(armlock);
+  for (int n = 0; n < armslots; ++n) {
+    Armed& slot = armed[n];
+    if (slot.on.load()) continue;
+    std::memcpy(slot.name, name.c_str(), name.size() + 1);
+    slot.dir = dir;
+    slot.on.store(1);
+    return n;
+  }
+  return -1;
 }
 
-void keeponsignal() {
-  armed = 0;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
+void keeponsignal(int slot) {
+  if (slot < 0 || slot >= armslots) return;
+  std::lock_guard lock(armlock);
+  armed[slot].on.store(0);
 }
 
 void holdsignals(bool hold) {
-  // Letting them come restores the mask from before, so signals that the
-  // program was started with blocked stay blocked.
-  static sigset_t before;
+  // Letting them come restores this thread's mask from before, so signals
+  // that the program was started with blocked stay blocked.
+  thread_local sigset_t before;
   if (!hold) {
-    sigprocmask(SIG_SETMASK, &before, nullptr);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     return;
   }
   sigset_t set;
   sigemptyset(&set);
   for (int number : endingsignals) sigaddset(&set, number);
-  sigprocmask(SIG_BLOCK, &set, &before);
+  pthread_sigmask(SIG_BLOCK, &set, &before);
 }
 
 }  // namespace sys

@@ -57,12 +57,15 @@ bool writeall(int fd, const void* buffer, size_t count);
 // the program.
 void standardstreams();
 
-// While armed, SIGINT, SIGTERM and SIGHUP first remove the file `name` of
-// the directory open as `dir` (a temporary file with a name), then end the
-// program with the signal as before. A signal that was ignored when the
-// program started stays ignored. Only one file is armed at a time.
-void removeonsignal(int dir, const std::string& name);
-void keeponsignal();
+// Arms the removal of the file `name` of the directory open as `dir` (a
+// temporary file with a name): while armed, SIGINT, SIGTERM and SIGHUP first
+// remove every armed file, then end the program with the signal as before.
+// A signal that was ignored when the program started stays ignored. Returns
+// the arming, for keeponsignal, or -1 (nothing armed) when too many files
+// are armed at once or the name is too long.
+int removeonsignal(int dir, const std::string& name);
+// Disarms what removeonsignal armed; -1 does nothing.
+void keeponsignal(int arming);
 
 // Holds SIGINT, SIGTERM and SIGHUP back (true) or lets them come (false):
 // for the moment between making a named file and arming its removal.

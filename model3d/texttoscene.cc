@@ -6,7 +6,6 @@
 #include "interchange/fieldtext.h"
 #include "interchange/textsyntax.h"
 #include "lib/bytes.h"
-#include "lib/meter.h"
 #include "lib/textreader.h"
 #include "model3d/layout3d.h"
 
@@ -51,7 +50,7 @@ void readsection(Context& ctx, const Kind* kind, TextReader& reader, uint8_t* re
     if (!reader.readlabel() || !interchange::keyline(reader.label)) break;
     reader.readvalue();
     if (kind != nullptr) applykey(ctx, *kind, reader, record);
-    if (stoppoll()) ctx.failed = true;
+    if (ctx.stoppoll()) ctx.failed = true;
   }
   if (!ctx.failed && !ctx.check(ctx.out.write(record, recordsize))) {
     ctx.console.printf("%sERROR writing to scne file%s", crlf, crlf);

@@ -8,6 +8,11 @@
 namespace shade {
 
 bool ShadeReader::next(uint8_t* record, bool meter) {
+  // A batch that no longer wants the translation ends it here.
+  if (ctx_.stoppoll()) {
+    ctx_.failed = true;
+    return false;
+  }
   long got = readrecord(ctx_.in, ctx_.console, record, recordsize, number_, meter);
   if (got > 0) {
     ++number_;

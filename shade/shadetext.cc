@@ -83,6 +83,10 @@ bool textToShade(Context& ctx) {
   // label writes the buffer as it is, a copy of the record before it.
   int64_t running = 1;
   while (!ctx.failed && running > 0 && reader.readlabel() && reader.label != "EOF") {
+    if (ctx.stoppoll()) {
+      ctx.failed = true;
+      break;
+    }
     reader.readvalue();
     if (const fields::Line* found = fields::findline(lines, reader.label)) {
       fields::applyline(*found, reader.value, record);
