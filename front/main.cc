@@ -84,6 +84,5 @@ int main(int argc, char** argv) {
     conprintf("%s%cIllegal parameter", crlf, bell);
     return 255;
   }
-  translationRun(modefor(direction, kind), first, second, options);
-  return 0;
+  return translationRun(modefor(direction, kind), first, second, options) ? 0 : 255;
 }

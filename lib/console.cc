@@ -30,6 +30,43 @@ bool StdoutSink::write(std::string_view bytes) { return sys::writeall(STDOUT_FIL
 
 void stdbinary() {}
 
+bool TurnSink::write(std::string_view bytes) {
+  std::unique_lock lock(mutex_);
+  switch (state_) {
+    case State::dropped: return true;
+    // Under the lock, so that nothing comes between the held bytes that
+    // turn() writes and these.
+    case State::shown: return out_.write(bytes);
+    case State::held:
+      held_.append(bytes);
+      if (held_.size() >= limit) changed_.wait(lock, [this] { return state_ != State::held; });
+      return true;
+  }
+  return true;
+}
+
+void TurnSink::turn() {
+  std::lock_guard lock(mutex_);
+  if (state_ != State::held) return;
+  out_.write(held_);
+  held_ = {};
+  state_ = State::shown;
+  changed_.notify_all();
+}
+
+void TurnSink::drop() {
+  std::lock_guard lock(mutex_);
+  held_ = {};
+  state_ = State::dropped;
+  changed_.notify_all();
+}
+
+bool TurnSink::waitturn() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return state_ != State::held; });
+  return state_ == State::shown;
+}
+
 long Console::write(std::string_view text) {
   ++writes_;
   flush();

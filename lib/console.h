@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdarg>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -44,6 +46,32 @@ class MemorySink final : public Sink {
 
  private:
   std::string bytes_;
+};
+
+// Standard output in turn, for one of several jobs that run side by side
+// and are shown one after another: the bytes are held until the job's turn
+// comes, then written with everything after them; or dropped, for a job that
+// is no longer shown. A job that holds more than `limit` bytes before its
+// turn waits for it, so memory stays bounded.
+class TurnSink final : public Sink {
+ public:
+  static constexpr size_t limit = 1 << 20;
+
+  bool write(std::string_view bytes) override;
+  // The job's turn has come (on the thread that shows the jobs).
+  void turn();
+  // The job is no longer shown: what it holds and writes goes nowhere.
+  void drop();
+  // Waits for the turn (or the drop); true when the turn has come.
+  bool waitturn();
+
+ private:
+  enum class State { held, shown, dropped };
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  State state_ = State::held;
+  std::string held_;
+  StdoutSink out_;
 };
 
 class Console {

@@ -117,7 +117,16 @@ class Runner {
 }  // namespace
 
 bool runinorder(unsigned workers, size_t window, const std::function<std::unique_ptr<OrderedJob>()>& make) {
-  Runner runner(std::max(1u, workers));
+  if (workers <= 1) {
+    // One job after another on this thread.
+    while (std::unique_ptr<OrderedJob> job = make()) {
+      job->lead();
+      job->work();
+      if (!job->finish()) return false;
+    }
+    return true;
+  }
+  Runner runner(workers);
   window = std::max<size_t>(window, 1);
   bool made = true;
   for (;;) {

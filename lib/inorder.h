@@ -31,5 +31,7 @@ class OrderedJob {
 
 // Makes jobs 0, 1, ... with `make` (on the calling thread, in order) until it
 // returns null, runs them on up to `workers` threads and finishes them in
-// order. Returns false when a job's finish() ended the run.
+// order. With one worker, each job is made, led, worked and finished on the
+// calling thread before the next is made. Returns false when a job's
+// finish() ended the run.
 bool runinorder(unsigned workers, size_t window, const std::function<std::unique_ptr<OrderedJob>()>& make);

@@ -174,14 +174,8 @@ int outputopen(Output& out, const std::string& host) {
   return fd < 0 ? fail(out) : fd;
 }
 
-int outputsave(Output& out, int& handle) {
-  if (out.direct) {
-    int result = filefinish(handle) == 0 ? 1 : 0;
-    int saved = errno;
-    closedir(out);
-    errno = saved;
-    return result;
-  }
+int outputready(Output& out, int handle) {
+  if (out.direct) return fileflush(handle) == 0 ? 1 : 0;
   if (out.earlier) {
     // The owner first: a change of owner may clear permission bits. Where
     // the user may not give the file that owner, the group alone may do.
@@ -189,7 +183,20 @@ int outputsave(Output& out, int& handle) {
     sys::fchmod(handle, out.mode);
   }
   struct stat written;
-  if (filesync(handle) != 0 || sys::fstat(handle, written) != 0) return failsave(handle);
+  if (filesync(handle) != 0 || sys::fstat(handle, written) != 0) return 0;
+  out.written = written;
+  return 1;
+}
+
+int outputplace(Output& out, int& handle) {
+  if (out.direct) {
+    int result = filefinish(handle) == 0 ? 1 : 0;
+    int saved = errno;
+    closedir(out);
+    errno = saved;
+    return result;
+  }
+  const struct stat& written = out.written;
   // A nameless file for a new output takes its real name at once (the link
   // fails if a file of that name has come meanwhile); else a hidden name
   // first, renamed over the earlier file below.
@@ -212,6 +219,11 @@ int outputsave(Output& out, int& handle) {
   sys::fsync(out.dir);
   closedir(out);
   return 1;
+}
+
+int outputsave(Output& out, int& handle) {
+  if (!outputready(out, handle)) return failsave(handle);
+  return outputplace(out, handle);
 }
 
 void outputdrop(Output& out, int& handle) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 struct Output {
@@ -20,6 +21,7 @@ struct Output {
   mode_t mode = 0;         // its permission bits,
   uid_t owner = 0;         // its owner
   gid_t group = 0;         // and its group
+  struct stat written = {};  // the file written, once it is on disk
 };
 
 // Opens the file that the output `host` (a path in the system's form) is
@@ -46,6 +48,15 @@ int outputopen(Output& out, const std::string& host);
 // written through. The handle is closed and set to -1 in both cases. A
 // stream is written out and closed, checked.
 int outputsave(Output& out, int& handle);
+
+// The two halves of outputsave, for a batch that writes its outputs side by
+// side and puts them in place one by one, in order. outputready: pending
+// output is written, the earlier file's permission bits and owner are given,
+// the file is brought to disk; 1, or 0 with errno (the handle stays open,
+// for outputdrop). A stream is only written out. outputplace: the rest, from
+// the name on; 1, or 0 with errno; the handle is closed in both cases.
+int outputready(Output& out, int handle);
+int outputplace(Output& out, int& handle);
 
 // Closes the handle (if still open) and removes the file that outputopen
 // made; an earlier file of the real name, and a stream, stay as they were.

@@ -82,6 +82,19 @@ bool injected(Faults::Op, int) { return false; }
 
 #endif
 
+}  // namespace
+
+bool faultsplanned() {
+#ifdef TARVO_FAULT_SEAM
+  for (const Faults& fault : plan().faults) {
+    if (fault.op != Faults::Op::none) return true;
+  }
+#endif
+  return false;
+}
+
+namespace {
+
 bool tmpfileinjected(int flags) {
   return (flags & O_TMPFILE) == O_TMPFILE && injected(Faults::Op::tmpfile, INT_MAX);
 }

@@ -94,4 +94,7 @@ struct Faults {
 // The first fault of `spec` (up to its end or a comma).
 Faults parsefaults(const char* spec);
 
+// True when TARVO_FAULT plans a fault (never without the seam).
+bool faultsplanned();
+
 }  // namespace sys
