@@ -98,7 +98,7 @@ void FileJob::translate(Console& console) {
 
   interchange::Context ctx{options_, console, *diskfile(input_), *diskfile(output_), carry_};
   ctx.stop = &stop_;
-  if (!tarvo::translatorof(mode_.mode)(ctx)) return;
+  if (!translatorof(mode_.mode)(ctx)) return;
   // A read that failed was taken for the end of the input: the output is
   // incomplete, and the run fails as after any failed file operation.
   if (int error = fileerror(input_)) {

@@ -129,7 +129,7 @@ const Mode& shadetotext() { return modefor(Direction::toText, Kind::shade); }
 const Mode& shadetodrawing() { return modefor(Direction::shadeToDrawing, Kind::drawing); }
 
 Result translate(const Mode& mode, std::string_view input, const interchange::Options& options) {
-  interchange::Translator translator = tarvo::translatorof(mode.mode);
+  interchange::Translator translator = translatorof(mode.mode);
   FUZZ_CHECK(translator != nullptr);
   interchange::Translated got = interchange::translateinmemory(translator, input, options);
   return {got.ok, std::move(got.output), std::move(got.console)};

@@ -15,6 +15,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the programs link (libc, libstdc++, libgcc) as dpkg-shlibdeps
 # finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libtarvo: a shlibs file for the packages built on it, and ldconfig run
+# after the package is installed or removed.
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 # CPack puts the summary in front of this as its first line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Command-line tools for the binary files of a CAD drafting system, release

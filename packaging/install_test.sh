@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# install_test.sh BUILD BINDIR MANDIR SEAMTARVO MAKESAMPLES PROGRAM...: installs
-# the build into a scratch DESTDIR and checks what a user gets there: exactly
-# the programs in BINDIR, a man page for each in MANDIR/man1 (MANDIR "-" when
-# the build has no man pages), no fault seam in any of them (the installed
-# tarvo ignores TARVO_FAULT where the tests' copy, SEAMTARVO, obeys it), and
-# tarvo's usage.
+# install_test.sh BUILD BINDIR MANDIR SEAMTARVO MAKESAMPLES EXAMPLES PROGRAM...:
+# installs the build into a scratch DESTDIR and checks what a user gets there:
+# exactly the programs in BINDIR, a man page for each in MANDIR/man1 (MANDIR "-"
+# when the build has no man pages), no fault seam in any of them (the installed
+# tarvo ignores TARVO_FAULT where the tests' copy, SEAMTARVO, obeys it), the
+# library (the example program of EXAMPLES built against it with its CMake
+# package and with pkg-config), and tarvo's usage.
 set -uo pipefail
 build=$1
 bindir=$2
 mandir=$3
 seamtarvo=$4
 makesamples=$5
-shift 5
+examples=$6
+shift 6
 programs=("$@")
 
 stage=$(mktemp -d)
@@ -59,6 +61,26 @@ TARVO_FAULT=write:1:28 "$seamtarvo" sample.2d seam.twg /t >/dev/null
 status=$?
 [ "$status" -eq 255 ] || fail "the tests' tarvo under TARVO_FAULT: exit status $status, expected 255"
 [ ! -e seam.twg ] || fail "the tests' tarvo under TARVO_FAULT left seam.twg"
+
+# A program built against the installed library, found by its CMake package
+# and by pkg-config, translates as tarvo does.
+prefix=$(cd "$bin/.." && pwd)
+if [ -n "$examples" ]; then
+  cmake -S "$examples" -B "$stage/example" -DCMAKE_PREFIX_PATH="$prefix" >"$stage/example.log" 2>&1 &&
+    cmake --build "$stage/example" >>"$stage/example.log" 2>&1 ||
+    fail "the example does not build against the installed library: $(tail -5 "$stage/example.log")"
+  libdir=$(dirname "$(find "$prefix" -name 'libtarvo.so.*' | head -1)")
+  LD_LIBRARY_PATH=$libdir "$stage/example/translate_example" drawing-to-text sample.2d example.twg >/dev/null ||
+    fail "the example built against the installed library failed"
+  cmp -s plain.twg example.twg || fail "the example wrote another text than tarvo"
+  pc=$(find "$prefix" -name tarvo.pc | head -1)
+  if command -v pkg-config >/dev/null && [ -n "$pc" ]; then
+    flags=$(PKG_CONFIG_PATH=$(dirname "$pc") PKG_CONFIG_SYSROOT_DIR="$stage/root" pkg-config --cflags --libs tarvo)
+    # shellcheck disable=SC2086
+    c++ -std=c++20 "$examples/translate.cc" $flags -o "$stage/pkgexample" ||
+      fail "the example does not build with pkg-config's flags: $flags"
+  fi
+fi
 
 usage=$("$bin/tarvo" /?)
 status=$?

@@ -41,6 +41,15 @@ class Sink {
 // written before the failure and the sink has the reason.
 bool translate(Mode mode, std::string_view input, std::string& output, const Switches& switches, Sink& console);
 
+// Translates the file `input` into the file `output` (paths of this system),
+// streaming both in constant memory. The output is written where nobody sees
+// it and takes its name only when the translation succeeded and the file is
+// on disk, so a failure leaves an earlier file of that name as it was; an
+// earlier file's permission bits are kept. True on success; on failure the
+// sink has the reason (such as "\n2: No such file or directory\n").
+bool translatefile(Mode mode, const std::string& input, const std::string& output, const Switches& switches,
+                   Sink& console);
+
 // This library's version, "MAJOR.MINOR.PATCH".
 const char* version();
 

@@ -1,6 +1,13 @@
+#include <cerrno>
+#include <sys/stat.h>
+
 #include "draw2d/drawingtotext.h"
 #include "draw2d/texttodrawing.h"
 #include "interchange/inmemory.h"
+#include "lib/console.h"
+#include "lib/file.h"
+#include "lib/outfile.h"
+#include "lib/sys.h"
 #include "model3d/scenetotext.h"
 #include "model3d/texttoscene.h"
 #include "shade/shadetext.h"
@@ -12,20 +19,8 @@
 #define TARVO_VERSION "0.0.0"
 #endif
 
-namespace tarvo {
-
-namespace {
-
-interchange::Options optionsof(const Switches& switches) {
-  interchange::Options options;
-  options.longFormat = switches.longFormat;
-  options.overrideBadFirst = switches.overrideBadFirst;
-  return options;
-}
-
-}  // namespace
-
-interchange::Translator translatorof(Mode mode) {
+interchange::Translator translatorof(tarvo::Mode mode) {
+  using tarvo::Mode;
   switch (mode) {
     case Mode::textToDrawing: return textToDrawing;
     case Mode::drawingToText: return drawingToText;
@@ -38,6 +33,32 @@ interchange::Translator translatorof(Mode mode) {
   return nullptr;
 }
 
+namespace tarvo {
+
+namespace {
+
+// The caller's sink as the console's.
+class ToCaller final : public ::Sink {
+ public:
+  explicit ToCaller(tarvo::Sink& to) : to_(to) {}
+  bool write(std::string_view bytes) override {
+    to_.write(bytes);
+    return true;
+  }
+
+ private:
+  tarvo::Sink& to_;
+};
+
+interchange::Options optionsof(const Switches& switches) {
+  interchange::Options options;
+  options.longFormat = switches.longFormat;
+  options.overrideBadFirst = switches.overrideBadFirst;
+  return options;
+}
+
+}  // namespace
+
 bool translate(Mode mode, std::string_view input, std::string& output, const Switches& switches, Sink& console) {
   interchange::Translator translator = translatorof(mode);
   if (translator == nullptr) return false;
@@ -45,6 +66,40 @@ bool translate(Mode mode, std::string_view input, std::string& output, const Swi
   console.write(got.console);
   output = std::move(got.output);
   return got.ok;
+}
+
+bool translatefile(Mode mode, const std::string& input, const std::string& output, const Switches& switches,
+                   Sink& console) {
+  interchange::Translator translator = translatorof(mode);
+  if (translator == nullptr) return false;
+  ToCaller sink(console);
+  Console screen(sink);
+  struct stat in, out;
+  if (sys::stat(input, in) == 0 && sys::stat(output, out) == 0 && in.st_dev == out.st_dev &&
+      in.st_ino == out.st_ino) {
+    screen.write("Cannot translate to file of the same name.");
+    return false;
+  }
+  int source = hostopen(input, 0);
+  if (!screen.ioresult(source)) return false;
+  Output file;
+  int target = outputopen(file, output);
+  bool ok = screen.ioresult(target);
+  if (ok) {
+    interchange::Options options = optionsof(switches);
+    interchange::Carry carry;
+    interchange::Context ctx{options, screen, *diskfile(source), *diskfile(target), carry};
+    ok = translator(ctx) && !ctx.failed;
+    // A read that failed was taken for the end of the input.
+    if (ok && fileerror(source) != 0) {
+      errno = fileerror(source);
+      ok = screen.ioresult(-1);
+    }
+    ok = ok && screen.ioresult(outputsave(file, target) ? 0 : -1);
+  }
+  if (!ok) outputdrop(file, target);
+  fileclose(source);
+  return ok;
 }
 
 const char* version() { return TARVO_VERSION; }

@@ -103,4 +103,26 @@ TEST(Library, TranslationsOnManyThreadsAtOnce) {
   }
 }
 
+TEST(Library, TranslatesFilesAsInMemory) {
+  testkit::TempDir dir;
+  for (const Case& c : cases()) {
+    dir.write(c.in, c.input);
+    dir.write(c.out, "an earlier file");
+    std::string output;
+    Collect inmemory, onfiles;
+    bool ok = tarvo::translate(c.mode, c.input, output, c.switches, inmemory);
+    EXPECT_EQ(tarvo::translatefile(c.mode, dir.at(c.in), dir.at(c.out), c.switches, onfiles), ok);
+    EXPECT_EQ(onfiles.bytes_, inmemory.bytes_);
+    EXPECT_TRUE(dir.read(c.out) == (ok ? output : "an earlier file")) << c.in;
+  }
+  EXPECT_EQ(dir.list(), (std::vector<std::string>{"a.2d", "a.3d", "a.shd", "a.twg"}));
+
+  Collect missing, same;
+  EXPECT_FALSE(tarvo::translatefile(tarvo::Mode::drawingToText, dir.at("none.2d"), dir.at("x.twg"), {}, missing));
+  EXPECT_EQ(missing.bytes_, "\n2: No such file or directory\n");
+  EXPECT_FALSE(tarvo::translatefile(tarvo::Mode::textToDrawing, dir.at("a.twg"), dir.at("./a.twg"), {}, same));
+  EXPECT_EQ(same.bytes_, "Cannot translate to file of the same name.");
+  EXPECT_EQ(dir.list(), (std::vector<std::string>{"a.2d", "a.3d", "a.shd", "a.twg"}));
+}
+
 }  // namespace

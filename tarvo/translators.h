@@ -4,8 +4,5 @@
 #include "interchange/context.h"
 #include "tarvo/tarvo.h"
 
-namespace tarvo {
-
-interchange::Translator translatorof(Mode mode);
-
-}  // namespace tarvo
+// Outside namespace tarvo: not part of the library's interface.
+interchange::Translator translatorof(tarvo::Mode mode);
