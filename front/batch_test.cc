@@ -53,8 +53,7 @@ TEST(Batch, ManyWorkersShowAndLeaveWhatOneDoes) {
   // line), and the files after it are translated ahead but never shown.
   std::map<std::string, std::string> texts;
   for (int i = 0; i < 30; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%c%02d.twg", i < 15 ? 'a' : 'n', i);
+    std::string name = (i < 15 ? "a" : "n") + std::to_string(10 + i) + ".twg";
     texts[name] = text(static_cast<uint64_t>(i + 1), 20 + 37 * i);
   }
   texts["c.twg"] = "ST:S0   {0}\r\nTT: 3 0 0 0 0\r\nEOF\r\n";
@@ -74,19 +73,17 @@ TEST(Batch, ManyWorkersShowAndLeaveWhatOneDoes) {
   Outcome stopped = batch(failing, {"*.twg", "/d"}, 8);
   EXPECT_EQ(stopped.run.status, 255);
   EXPECT_TRUE(stopped.run.out.ends_with("\r\n\aProgram aborted\r\nremoving m.2d")) << visible(stopped.run.out);
-  EXPECT_TRUE(stopped.files.count("a14.2d"));
+  EXPECT_TRUE(stopped.files.count("a24.2d"));
   EXPECT_FALSE(stopped.files.count("m.2d"));
-  EXPECT_FALSE(stopped.files.count("n15.2d"));
-  EXPECT_EQ(stopped.run.out.find("n15"), std::string::npos);
+  EXPECT_FALSE(stopped.files.count("n25.2d"));
+  EXPECT_EQ(stopped.run.out.find("n25"), std::string::npos);
 
   // Drawings to text, with a drawing whose first record is bad part way.
   std::map<std::string, std::string> drawings;
   for (int i = 0; i < 24; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "p%02d.2d", i);
-    drawings[name] = draw2d::generatedrawing(static_cast<uint64_t>(100 + i), 30 + 51 * i);
+    drawings["p" + std::to_string(10 + i) + ".2d"] = draw2d::generatedrawing(static_cast<uint64_t>(100 + i), 30 + 51 * i);
   }
-  drawings["p12.2d"] = drawings["p12.2d"].substr(128);
+  drawings["p22.2d"] = drawings["p22.2d"].substr(128);
   for (const auto& options : {std::vector<std::string>{"*.2d", "/t"}, {"*.2d", "/t", "/l", "/o"}}) {
     expectsame(batch(drawings, options, 6), batch(drawings, options, 1));
   }
