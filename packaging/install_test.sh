@@ -5,7 +5,8 @@
 # when the build has no man pages), no fault seam in any of them (the installed
 # tarvo ignores TARVO_FAULT where the tests' copy, SEAMTARVO, obeys it), the
 # library (the example program of EXAMPLES built against it with its CMake
-# package and with pkg-config), and tarvo's usage.
+# package and with pkg-config; EXAMPLES "-" for a sanitized build), and
+# tarvo's usage.
 set -uo pipefail
 build=$1
 bindir=$2
@@ -65,7 +66,7 @@ status=$?
 # A program built against the installed library, found by its CMake package
 # and by pkg-config, translates as tarvo does.
 prefix=$(cd "$bin/.." && pwd)
-if [ -n "$examples" ]; then
+if [ "$examples" != - ]; then
   cmake -S "$examples" -B "$stage/example" -DCMAKE_PREFIX_PATH="$prefix" >"$stage/example.log" 2>&1 &&
     cmake --build "$stage/example" >>"$stage/example.log" 2>&1 ||
     fail "the example does not build against the installed library: $(tail -5 "$stage/example.log")"
