@@ -33,11 +33,12 @@ interchange::Carry carryfrom(std::shared_future<int64_t> before) {
 }  // namespace
 
 FileJob::FileJob(const Mode& mode, const interchange::Options& options, FileNames names,
-                 std::shared_future<int64_t> before, bool inbatch)
+                 std::shared_future<int64_t> before, bool inbatch, int outdir)
     : mode_(mode),
       options_(options),
       names_(std::move(names)),
       inbatch_(inbatch),
+      outdir_(outdir),
       carry_(carryfrom(std::move(before))),
       left_(leaving_.get_future().share()) {}
 
@@ -51,6 +52,10 @@ void FileJob::work() {
     Console console(sink_);
     translate(console);
   }
+  // In a batch the worker closes the input: the thread that shows the files
+  // in order has the least to do. (Alone, the file closes it with its
+  // closing lines.)
+  if (inbatch_) fileclose(input_);
   // Only the text to drawing translation asks for this; a file that set no
   // total of its own passes on what it got, which may wait for the file
   // before it to end.
@@ -59,6 +64,7 @@ void FileJob::work() {
   } else {
     leaving_.set_value(0);
   }
+  worked_ = true;
 }
 
 void FileJob::translate(Console& console) {
@@ -90,7 +96,7 @@ void FileJob::translate(Console& console) {
   if (!console.ioresult(input_)) return;
 
   ending_ = Ending::abortremoving;
-  output_ = outputopen(file_, target);
+  output_ = outputopen(file_, target, outdir_);
   if (!console.ioresult(output_)) return;
   // A device or FIFO takes what is written at once: it waits for its turn,
   // so that nothing goes to it from a file that is never shown.
@@ -119,13 +125,31 @@ bool FileJob::abort(bool removing) {
 }
 
 bool FileJob::finish() {
-  sink_.turn();
-  if (ending_ != Ending::ready) return abort(ending_ == Ending::abortremoving);
-  if (!ioresult(outputplace(file_, output_) ? 0 : -1)) return abort(true);
-  conprintf(mode_.closing, crlf);
+  // What the file said while it worked, if it is not on the screen yet.
+  std::string shown = sink_.taketurn();
+  if (ending_ != Ending::ready) {
+    conwrite(shown);
+    return abort(ending_ == Ending::abortremoving);
+  }
+  // A batch brings the directory of its outputs to disk once, at its end.
+  if (!outputplace(file_, output_, !inbatch_)) {
+    int error = errno;
+    conwrite(shown);
+    errno = error;
+    ioresult(-1);
+    return abort(true);
+  }
+  // The closing lines of a file that is done go out with what it said, in
+  // one piece: nothing can come between them.
+  MemorySink closing;
+  {
+    Console lines(closing);
+    lines.printf(mode_.closing, crlf);
+    lines.printf("%sSaving %s...%s", crlf, outpath_.c_str(), crlf);
+    if (inbatch_) lines.write(crlf);
+  }
   fileclose(input_);
-  conprintf("%sSaving %s...%s", crlf, outpath_.c_str(), crlf);
-  if (inbatch_) conwrite(crlf);
+  conwrite(shown + closing.bytes());
   return true;
 }
 

@@ -31,17 +31,23 @@ struct FileNames {
 class FileJob final : public OrderedJob {
  public:
   // `before` gives the meter total that the file before left (for the text
-  // to drawing translation); null for the first file of a run. `inbatch`
-  // ends the file's messages with an empty line.
+  // to drawing translation); null for the first file of a run. `outdir` is
+  // the output's directory that a batch holds open for all its files, or
+  // -1 (and the file is no batch's: it ends its messages without an empty
+  // line and brings its directory to disk itself).
   FileJob(const Mode& mode, const interchange::Options& options, FileNames names,
-          std::shared_future<int64_t> before, bool inbatch);
+          std::shared_future<int64_t> before, bool inbatch, int outdir);
   ~FileJob() override;
 
   // What this file leaves for the next: ready once its work is done.
   std::shared_future<int64_t> left() const { return left_; }
 
   void work() override;
-  void lead() override { sink_.turn(); }
+  // A file still at work shows its messages as they come from now on; one
+  // done already has them shown with its ending, in one piece.
+  void lead() override {
+    if (!worked_) sink_.turn();
+  }
   bool finish() override;
   void drop() override;
   void cancel() override;
@@ -56,10 +62,12 @@ class FileJob final : public OrderedJob {
   const interchange::Options& options_;
   FileNames names_;
   bool inbatch_;
+  int outdir_;
   interchange::Carry carry_;
   std::promise<int64_t> leaving_;
   std::shared_future<int64_t> left_;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> worked_{false};
   TurnSink sink_;
   std::string outpath_;  // the output's name as shown, in "removing" too
   int input_ = notopen;

@@ -7,6 +7,7 @@
 #include "front/filejob.h"
 #include "lib/findfile.h"
 #include "lib/inorder.h"
+#include "lib/outfile.h"
 #include "lib/strings.h"
 #include "lib/sys.h"
 
@@ -52,10 +53,13 @@ bool translationRun(const Mode& mode, const std::string& firstName, const std::s
   bool batch = pattern.in.name == "*";
 
   unsigned workers = batch ? workercount() : 1;
+  // A batch's outputs all go into one directory, opened once (if it cannot
+  // be, each file fails on its own as it would alone).
+  int outdir = batch ? outputdir(sys::hostpath(pathbuild(pattern.out.dir, "x", ""))) : -1;
   // What the file made last leaves for the next.
   std::shared_future<int64_t> before;
   bool more = true;
-  return runinorder(workers, 2 * workers, [&]() -> std::unique_ptr<OrderedJob> {
+  bool done = runinorder(workers, 2 * workers, [&]() -> std::unique_ptr<OrderedJob> {
     FileNames names;
     if (!more) return nullptr;
     if (batch) {
@@ -64,8 +68,14 @@ bool translationRun(const Mode& mode, const std::string& firstName, const std::s
       names = pattern;
       more = false;
     }
-    auto job = std::make_unique<FileJob>(mode, options, std::move(names), before, batch);
+    auto job = std::make_unique<FileJob>(mode, options, std::move(names), before, batch, outdir);
     before = job->left();
     return job;
   });
+  // The names the batch gave its outputs reach the disk with their directory.
+  if (outdir >= 0) {
+    sys::fsync(outdir);
+    sys::close(outdir);
+  }
+  return done;
 }

@@ -54,6 +54,14 @@ void TurnSink::turn() {
   changed_.notify_all();
 }
 
+std::string TurnSink::taketurn() {
+  std::lock_guard lock(mutex_);
+  if (state_ != State::held) return {};
+  state_ = State::shown;
+  changed_.notify_all();
+  return std::exchange(held_, {});
+}
+
 void TurnSink::drop() {
   std::lock_guard lock(mutex_);
   held_ = {};

@@ -60,6 +60,9 @@ class TurnSink final : public Sink {
   bool write(std::string_view bytes) override;
   // The job's turn has come (on the thread that shows the jobs).
   void turn();
+  // The same, but what is held is handed back to be written by the caller
+  // (with what it writes itself, in one piece) rather than written here.
+  std::string taketurn();
   // The job is no longer shown: what it holds and writes goes nowhere.
   void drop();
   // Waits for the turn (or the drop); true when the turn has come.

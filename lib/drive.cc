@@ -26,10 +26,10 @@ int curdrive() {
 }
 
 int hostready(const std::string& host) {
+  // One question: "dir/." resolves only for a directory, and searching it
+  // is what X_OK asks of the directory itself.
   std::string dir = holder(host);
-  struct stat info;
-  if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return 0;
-  return access(dir.c_str(), X_OK) == 0 ? 1 : 0;
+  return access((dir == "." ? dir : dir + ".").c_str(), X_OK) == 0 ? 1 : 0;
 }
 
 int hostprotected(const std::string& host) {

@@ -25,7 +25,7 @@ std::string hiddenname() {
 constexpr int attempts = 100;
 
 void closedir(Output& out) {
-  if (out.dir >= 0) sys::close(out.dir);
+  if (out.dir >= 0 && out.owndir) sys::close(out.dir);
   out.dir = -1;
 }
 
@@ -125,9 +125,21 @@ int failsave(int& handle) {
   return 0;
 }
 
+int opendir(const std::string& dir) {
+  int fd = sys::open(dir, O_RDONLY | O_DIRECTORY);
+  // A directory that may be written but not read still takes files.
+  if (fd < 0 && errno == EACCES) fd = sys::open(dir, O_PATH | O_DIRECTORY);
+  return fd;
+}
+
 }  // namespace
 
-int outputopen(Output& out, const std::string& host) {
+int outputdir(const std::string& host) {
+  size_t slash = host.rfind('/');
+  return opendir(slash == std::string::npos ? "." : host.substr(0, slash + 1));
+}
+
+int outputopen(Output& out, const std::string& host, int heldir) {
   closedir(out);
   out = Output{};
   out.path = host;
@@ -153,9 +165,8 @@ int outputopen(Output& out, const std::string& host) {
     out.group = before.st_gid;
   }
 
-  out.dir = sys::open(dir, O_RDONLY | O_DIRECTORY);
-  // A directory that may be written but not read still takes files.
-  if (out.dir < 0 && errno == EACCES) out.dir = sys::open(dir, O_PATH | O_DIRECTORY);
+  out.owndir = heldir < 0;
+  out.dir = heldir >= 0 ? heldir : opendir(dir);
   if (out.dir < 0) return -1;
 
   int fd = sys::openat(out.dir, ".", O_TMPFILE | O_RDWR, 0666);
@@ -188,7 +199,7 @@ int outputready(Output& out, int handle) {
   return 1;
 }
 
-int outputplace(Output& out, int& handle) {
+int outputplace(Output& out, int& handle, bool syncdir) {
   if (out.direct) {
     int result = filefinish(handle) == 0 ? 1 : 0;
     int saved = errno;
@@ -213,10 +224,11 @@ int outputplace(Output& out, int& handle) {
   out.temp.clear();
   // What was renamed may have been swapped for another file at the last
   // moment: then the output is lost, and the run must not claim it saved.
-  if (!names(out, out.name, written)) return 0;
+  // (A file linked straight to its name was asked for that name above.)
+  if (!placed && !names(out, out.name, written)) return 0;
   // The new name itself reaches the disk with the directory. The output is
   // in place whatever this answers: a file system may not sync directories.
-  sys::fsync(out.dir);
+  if (syncdir) sys::fsync(out.dir);
   closedir(out);
   return 1;
 }

@@ -13,6 +13,7 @@ struct Output {
   std::string path;        // the real name, in the system's form
   std::string name;        // its last component
   int dir = -1;            // the directory that holds it, open
+  bool owndir = true;      // opened here (else the caller's, kept open)
   std::string temp;        // the file's hidden name in `dir`, while it has one
   int arming = -1;         // its removal on a signal
   bool direct = false;     // an existing device or FIFO, written as a stream
@@ -34,7 +35,11 @@ struct Output {
 // itself, for writing only: the output is then a stream. An existing
 // directory, or an existing file that the user may not write, is refused as
 // its creation would be (EISDIR, EACCES).
-int outputopen(Output& out, const std::string& host);
+// A batch that writes many outputs into one directory opens it once
+// (outputdir, -1 with errno on failure) and gives it as `dir`; it stays the
+// caller's to close. Without it, the directory is opened here.
+int outputopen(Output& out, const std::string& host, int dir = -1);
+int outputdir(const std::string& host);
 
 // Puts the output written through `handle` in place. In this order: pending
 // output is written; the permission bits of the earlier file of the real
@@ -55,8 +60,11 @@ int outputsave(Output& out, int& handle);
 // the file is brought to disk; 1, or 0 with errno (the handle stays open,
 // for outputdrop). A stream is only written out. outputplace: the rest, from
 // the name on; 1, or 0 with errno; the handle is closed in both cases.
+// A batch that puts many outputs into one directory brings that directory
+// to disk once, after the last, rather than after each (`syncdir` false).
 int outputready(Output& out, int handle);
-int outputplace(Output& out, int& handle);
+int outputplace(Output& out, int& handle, bool syncdir = true);
+
 
 // Closes the handle (if still open) and removes the file that outputopen
 // made; an earlier file of the real name, and a stream, stay as they were.
