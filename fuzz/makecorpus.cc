@@ -214,6 +214,38 @@ void shades() {
   put("textline", "shade-text-3-255", "\xfa\xfc" + totext(shadetotext(), shade::sampleshade(), 0));
 }
 
+// tarvosvg's target: the kind byte (0 a drawing, 1 a shade file, 2 a text;
+// bit 7 a small memory budget), then the file.
+void pictures() {
+  using namespace draw2d;
+  std::string hostile = draw2d::sampledrawing().substr(0, 7 * recordsize);
+  const char* texts[] = {"<&>\"'", "\x01\x08\x0b\x1f\x7f", "\x80\xff\xfe\xe1\x82", "]]><!--"};
+  for (const char* text : texts) {
+    uint8_t r[recordsize];
+    defpic(r);
+    setbits(r, classword, 3, 0, WORDS);
+    puttexts(r, pictureclass(WORDS)->lines, "NT", text);
+    hostile.append(reinterpret_cast<const char*>(r), recordsize);
+  }
+  std::string nonfinite = hostile;
+  const double bad[] = {std::nan(""), std::numeric_limits<double>::infinity(), 1e300, -1e16};
+  for (size_t i = 0; i < 4; ++i) std::memcpy(nonfinite.data() + (7 + i) * recordsize + 28 + (i % 2) * 8, &bad[i], 8);
+  putfile("svg", "sample-drawing", 0x00, sampledrawing());
+  putfile("svg", "sample-drawing-small-budget", 0x80, sampledrawing());
+  putfile("svg", "generated-drawing", 0x00, generatedrawing(3, 60));
+  putfile("svg", "generated-drawing-small-budget", 0x80, generatedrawing(4, 40));
+  putfile("svg", "hostile-texts", 0x00, hostile);
+  putfile("svg", "not-finite", 0x00, nonfinite);
+  putfile("svg", "short-last-record", 0x00, sampledrawing().substr(0, 9 * recordsize + 17));
+  putfile("svg", "sample-shade", 0x01, shade::sampleshade());
+  putfile("svg", "shade-ends-early", 0x01, shade::generateshade(3, 30, 6).substr(0, 100));
+  putfile("svg", "generated-shade", 0x01, shade::generateshade(6, 80, 5));
+  putfile("svg", "drawing-text", 0x02, totext(drawingtotext(), sampledrawing(), 0));
+  putfile("svg", "drawing-text-small-budget", 0x82, totext(drawingtotext(), generatedrawing(5, 30), 1));
+  putfile("svg", "shade-text", 0x02, totext(shadetotext(), shade::sampleshade(), 0));
+  putfile("svg", "bad-first-label", 0x02, "VR: 54\r\nEOF\r\n");
+}
+
 void texts() {
   std::string all;
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
@@ -262,6 +294,7 @@ int main(int argc, char** argv) {
   drawings();
   scenes();
   shades();
+  pictures();
   texts();
   return 0;
 }
