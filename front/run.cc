@@ -59,7 +59,8 @@ bool translationRun(const Mode& mode, const std::string& firstName, const std::s
   // What the file made last leaves for the next.
   std::shared_future<int64_t> before;
   bool more = true;
-  bool done = runinorder(workers, 2 * workers, [&]() -> std::unique_ptr<OrderedJob> {
+  // A few files ahead for each worker, so that none waits for the next.
+  bool done = runinorder(workers, 4 * workers, [&]() -> std::unique_ptr<OrderedJob> {
     FileNames names;
     if (!more) return nullptr;
     if (batch) {

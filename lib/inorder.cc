@@ -30,14 +30,18 @@ class Runner {
     for (std::thread& t : threads_) t.join();
   }
 
-  // Adds a job at the end; a worker takes it when one is free.
+  // Adds a job at the end; a worker takes it when one is free. Only a
+  // worker that sleeps is woken (a busy one takes the job when it is done).
   void add(std::unique_ptr<OrderedJob> job) {
+    bool sleeping;
     {
       std::lock_guard lock(mutex_);
       slots_.push_back(std::make_unique<Slot>());
       slots_.back()->job = std::move(job);
+      pending_.push_back(slots_.back().get());
+      sleeping = sleepers_ > 0;
     }
-    wake_.notify_one();
+    if (sleeping) wake_.notify_one();
   }
 
   size_t size() {
@@ -54,7 +58,9 @@ class Runner {
   std::unique_ptr<OrderedJob> takefront() {
     std::unique_lock lock(mutex_);
     Slot* first = slots_.front().get();
+    awaited_ = first;
     done_.wait(lock, [first] { return first->done; });
+    awaited_ = nullptr;
     std::unique_ptr<OrderedJob> job = std::move(first->job);
     slots_.pop_front();
     return job;
@@ -67,12 +73,14 @@ class Runner {
     {
       std::lock_guard lock(mutex_);
       closed_ = true;
+      pending_.clear();
       for (auto& slot : slots_) {
         if (slot->started) slot->job->cancel();
       }
     }
     wake_.notify_all();
     std::unique_lock lock(mutex_);
+    abandoning_ = true;
     done_.wait(lock, [this] {
       return std::all_of(slots_.begin(), slots_.end(), [](const auto& s) { return !s->started || s->done; });
     });
@@ -86,30 +94,31 @@ class Runner {
   void serve() {
     std::unique_lock lock(mutex_);
     for (;;) {
-      wake_.wait(lock, [this] { return closed_ || next() != nullptr; });
-      Slot* slot = closed_ ? nullptr : next();
-      if (slot == nullptr) return;
+      ++sleepers_;
+      wake_.wait(lock, [this] { return closed_ || !pending_.empty(); });
+      --sleepers_;
+      if (closed_) return;
+      Slot* slot = pending_.front();
+      pending_.pop_front();
       slot->started = true;
       lock.unlock();
       slot->job->work();
       lock.lock();
       slot->done = true;
-      done_.notify_all();
+      // The calling thread waits for one job at a time (or for all, when
+      // it abandons the run): only then is there anyone to wake.
+      if (slot == awaited_ || abandoning_) done_.notify_all();
     }
-  }
-
-  // The first job not yet taken by a worker, or null.
-  Slot* next() {
-    for (auto& slot : slots_) {
-      if (!slot->started) return slot.get();
-    }
-    return nullptr;
   }
 
   std::mutex mutex_;
   std::condition_variable wake_;  // a job to take, or the end
   std::condition_variable done_;  // a job's work is done
   std::deque<std::unique_ptr<Slot>> slots_;
+  std::deque<Slot*> pending_;  // jobs no worker has taken yet, in order
+  Slot* awaited_ = nullptr;  // the job the calling thread waits for
+  bool abandoning_ = false;
+  int sleepers_ = 0;         // workers waiting for a job
   bool closed_ = false;
   std::vector<std::thread> threads_;
 };
