@@ -12,6 +12,7 @@
 #include "draw2d/gen2d.h"
 #include "draw2d/layout2d.h"
 #include "draw2d/texttodrawing.h"
+#include "interchange/inmemory.h"
 #include "lib/file.h"
 #include "svg/drawingsvg.h"
 #include "svg/records.h"
@@ -158,15 +159,10 @@ TEST(DrawingSvg, TheSamePictureWhateverTheMemoryBudget) {
 
 TEST(DrawingSvg, TheTextOfADrawingGivesTheSamePicture) {
   std::string drawing = generatedrawing(7, 500);
-  MemoryFile binary(drawing), text;
-  svg::NullSink quiet;
-  Console console(quiet);
-  interchange::Options options;
-  interchange::Carry carry;
-  interchange::Context ctx{options, console, binary, text, carry};
-  ASSERT_TRUE(drawingToText(ctx));
+  interchange::Translated text = interchange::translateinmemory(drawingToText, drawing);
+  ASSERT_TRUE(text.ok);
 
-  MemoryFile in(text.bytes()), out;
+  MemoryFile in(text.output), out;
   svg::TextSource source(in, textToDrawing, recordsize);
   svg::Report report;
   ASSERT_TRUE(svg::renderdrawing(source, out, "plan.2d", report));

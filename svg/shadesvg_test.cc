@@ -7,6 +7,7 @@
 #include <cmath>
 #include <random>
 
+#include "interchange/inmemory.h"
 #include "lib/file.h"
 #include "shade/sampleshade.h"
 #include "shade/shadetext.h"
@@ -133,15 +134,10 @@ TEST(ShadeSvg, APolygonWithACornerThatCannotBeDrawnIsLeftOut) {
 
 TEST(ShadeSvg, TheTextOfAShadeFileGivesTheSamePicture) {
   std::string shade = shade::sampleshade();
-  MemoryFile binary(shade), text;
-  svg::NullSink quiet;
-  Console console(quiet);
-  interchange::Options options;
-  interchange::Carry carry;
-  interchange::Context ctx{options, console, binary, text, carry};
-  ASSERT_TRUE(shadeToText(ctx));
+  interchange::Translated text = interchange::translateinmemory(shadeToText, shade);
+  ASSERT_TRUE(text.ok);
 
-  MemoryFile in(text.bytes()), out;
+  MemoryFile in(text.output), out;
   EXPECT_TRUE(svg::isshadetext(in));
   svg::TextSource source(in, textToShade, 8);
   svg::Report report;
