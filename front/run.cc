@@ -13,15 +13,17 @@
 
 namespace {
 
-// The workers of a batch: one per core, or TARVO_JOBS. A fault plan of the
-// tests counts the calls of the process in order: one worker then.
+// The workers of a batch: one per core but the one that the showing thread
+// keeps busy (on a machine of more than two), or TARVO_JOBS. A fault plan of
+// the tests counts the calls of the process in order: one worker then.
 unsigned workercount() {
   if (sys::faultsplanned()) return 1;
   if (const char* jobs = std::getenv("TARVO_JOBS")) {
     long n = std::strtol(jobs, nullptr, 10);
     if (n >= 1) return static_cast<unsigned>(std::min(n, 64L));
   }
-  return std::clamp(std::thread::hardware_concurrency(), 1u, 64u);
+  unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 65u);
+  return cores <= 2 ? cores : cores - 1;
 }
 
 // The names of the next file of a batch: what the directory search finds,

@@ -17,7 +17,7 @@ struct Slot {
 
 class Runner {
  public:
-  explicit Runner(unsigned workers) {
+  explicit Runner(unsigned workers) : workers_(workers) {
     for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { serve(); });
   }
 
@@ -30,18 +30,20 @@ class Runner {
     for (std::thread& t : threads_) t.join();
   }
 
-  // Adds a job at the end; a worker takes it when one is free. Only a
-  // worker that sleeps is woken (a busy one takes the job when it is done).
+  // Adds a job at the end; a worker takes it when one is free. A worker
+  // that sleeps is woken only when there are more jobs waiting than working
+  // workers, which take the next job as they finish one: waking costs the
+  // calling thread, which has the work that must be done in order.
   void add(std::unique_ptr<OrderedJob> job) {
-    bool sleeping;
+    bool wake;
     {
       std::lock_guard lock(mutex_);
       slots_.push_back(std::make_unique<Slot>());
       slots_.back()->job = std::move(job);
       pending_.push_back(slots_.back().get());
-      sleeping = sleepers_ > 0;
+      wake = sleepers_ > 0 && pending_.size() > workers_ - sleepers_;
     }
-    if (sleeping) wake_.notify_one();
+    if (wake) wake_.notify_one();
   }
 
   size_t size() {
@@ -118,7 +120,8 @@ class Runner {
   std::deque<Slot*> pending_;  // jobs no worker has taken yet, in order
   Slot* awaited_ = nullptr;  // the job the calling thread waits for
   bool abandoning_ = false;
-  int sleepers_ = 0;         // workers waiting for a job
+  size_t workers_;
+  size_t sleepers_ = 0;      // workers waiting for a job
   bool closed_ = false;
   std::vector<std::thread> threads_;
 };
