@@ -85,15 +85,15 @@ void picinfo(Context& ctx, TextReader& reader, uint8_t* templ) {
   setbits(templ, classword, 3, 0, 0);
   const PictureClass* kind = nullptr;
   while (nextkeyline(ctx, reader)) {
-    const std::string& label = reader.label;
+    const std::string_view label = reader.label;
     if (kind == nullptr && label.compare(0, 2, "CL") == 0) {
-      const std::string chosen = reader.value.substr(0, 2);
+      const std::string chosen(reader.value.substr(0, 2));
       kind = chosen.size() == 2 ? pictureclass(chosen.c_str()) : nullptr;
       if (kind != nullptr) {
         setbits(templ, classword, 3, 0, static_cast<unsigned>(kind->code));
       } else {
         ctx.console.printf("%s%cUnknown Object Class:%s", crlf, bell, crlf);
-        ctx.console.printf("    %s%s", label.c_str(), chosen.c_str());
+        ctx.console.printf("    %.*s%s", static_cast<int>(label.size()), label.data(), chosen.c_str());
         ctx.console.workstart();
       }
     } else if (kind == nullptr) {

@@ -1,5 +1,6 @@
 #include "interchange/textsyntax.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "interchange/fieldtext.h"
@@ -8,8 +9,6 @@
 #include "lib/numtext.h"
 
 namespace interchange {
-
-int keyline(std::string_view label) { return label != "ST:" && label != "EOF" ? 1 : 0; }
 
 void writetextline(Context& ctx, std::string_view text) {
   if (!ctx.failed) ctx.check(linewrite(ctx.out, text));
@@ -53,18 +52,22 @@ std::string startline(std::string_view kind, int64_t number) {
 }
 
 bool TextReader::readlabel() {
-  int count = in_.line(label, 3);
+  std::string_view got;
+  int count = in_.line(got, labelstore_, 3);
   // Nothing visible after a full value text: that was its own line's end.
-  if (full_ && count == 0) count = in_.line(label, 3);
+  if (full_ && count == 0) count = in_.line(got, labelstore_, 3);
   full_ = false;
+  // The label outlives the value text read after it, which may load the
+  // buffer anew: it is kept apart.
+  std::copy(got.begin(), got.end(), labeltext_);
+  label = std::string_view(labeltext_, got.size());
   return count != -1;
 }
 
-void TextReader::readvalue() { full_ = in_.line(value, valuemax) == valuemax; }
-
 void unknownline(Context& ctx, std::string_view section, const TextReader& reader) {
   ctx.console.printf("%s%cunknown line in %.*s%s", crlf, bell, static_cast<int>(section.size()), section.data(), crlf);
-  ctx.console.printf("    %s%s%s", reader.label.c_str(), reader.value.c_str(), crlf);
+  ctx.console.printf("    %.*s%.*s%s", static_cast<int>(reader.label.size()), reader.label.data(),
+                     static_cast<int>(reader.value.size()), reader.value.data(), crlf);
   ctx.console.workstart();
 }
 

@@ -1,5 +1,7 @@
 #include "lib/textreader.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -11,22 +13,33 @@ namespace {
 constexpr int bufsize = 4098;
 constexpr char lf = 10, cr = 13, ctrlz = 26;
 
-// Scans the visible run of b[at..stop): eight bytes at a time while none of
-// them is a control byte, then byte by byte. Returns where the run ends.
+// The buffer holds the two carried bytes and a load; the words that
+// visiblerun reads may reach up to seven bytes past the last valid byte.
+constexpr int slack = 8;
+
+// Where the visible run of b[at..stop) ends: at its first control byte (one
+// below 32), or at stop. Takes eight bytes at a time: the lowest byte that
+// the word test flags is the first control byte, exactly (a borrow can
+// only flag bytes above it).
 inline int visiblerun(const char* b, int at, int stop) {
-  while (at + 8 <= stop) {
-    uint64_t word;
-    std::memcpy(&word, b + at, sizeof word);
-    if (((word - 0x2020202020202020ull) & ~word & 0x8080808080808080ull) != 0) break;
-    at += 8;
+  if constexpr (std::endian::native == std::endian::little) {
+    while (at < stop) {
+      uint64_t word;
+      std::memcpy(&word, b + at, sizeof word);
+      uint64_t control = (word - 0x2020202020202020ull) & ~word & 0x8080808080808080ull;
+      if (control != 0) return std::min(stop, at + std::countr_zero(control) / 8);
+      at += 8;
+    }
+    return stop;
+  } else {
+    while (at < stop && static_cast<unsigned char>(b[at]) >= 32) ++at;
+    return at;
   }
-  while (at < stop && static_cast<unsigned char>(b[at]) >= 32) ++at;
-  return at;
 }
 
 }  // namespace
 
-TextInput::TextInput(File& file) : file_(file), buffer_(new (std::nothrow) char[bufsize]()) {
+TextInput::TextInput(File& file) : file_(file), buffer_(new (std::nothrow) char[bufsize + slack]()) {
   if (buffer_ == nullptr) return;
   opened_ = true;
   file_.seek(1, 0);
@@ -67,28 +80,47 @@ bool TextInput::load() {
   return true;
 }
 
+// The common case in one step: a whole line, or its first max characters,
+// lying in the buffer without a control character and ended by LF or CR LF
+// (or by the limit). The reader moves past it, and the characters start at
+// the result; null when the case does not apply and nothing moved. The rules
+// of line() give the same result for it.
+const char* TextInput::quickline(int max, int& count) {
+  if (pos_ >= fill_ || max <= 0) return nullptr;
+  const char* b = buffer_.get();
+  int at = visiblerun(b, pos_, std::min(fill_, pos_ + max));
+  int after;  // where the next line begins
+  if (at - pos_ == max) {
+    after = at;
+  } else if (at < fill_ && b[at] == lf) {
+    after = at + 1;
+  } else if (at + 1 < fill_ && b[at] == cr && b[at + 1] == lf) {
+    after = at + 2;
+  } else {
+    return nullptr;
+  }
+  const char* start = b + pos_;
+  count = at - pos_;
+  pos_ = after;
+  return start;
+}
+
+int TextInput::line(std::string_view& line, std::string& store, int max) {
+  int count;
+  if (const char* start = quickline(max, count)) {
+    line = std::string_view(start, static_cast<size_t>(count));
+    return count;
+  }
+  count = this->line(store, max);
+  line = store;
+  return count;
+}
+
 int TextInput::line(std::string& line, int max) {
-  // The common case, a whole line (or its first max characters) lying in
-  // the buffer and ended by CR LF or LF, in one step; the rules below give
-  // the same result for it.
-  if (pos_ < fill_ && max > 0) {
-    const char* b = buffer_.get();
-    int stop = std::min(fill_, pos_ + max);
-    int at = visiblerun(b, pos_, stop);
-    int count = at - pos_;
-    int after = -1;  // where the next line begins
-    if (count == max) {
-      after = at;
-    } else if (at < fill_ && b[at] == '\n') {
-      after = at + 1;
-    } else if (at + 1 < fill_ && b[at] == '\r' && b[at + 1] == '\n') {
-      after = at + 2;
-    }
-    if (after >= 0) {
-      line.assign(b + pos_, static_cast<size_t>(count));
-      pos_ = after;
-      return count;
-    }
+  int quick;
+  if (const char* start = quickline(max, quick)) {
+    line.assign(start, static_cast<size_t>(quick));
+    return quick;
   }
   line.clear();
   int count = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "lib/file.h"
 
@@ -40,8 +41,14 @@ class TextInput {
   // the text.
   int line(std::string& line, int max);
 
+  // The same, with the characters delivered as `line`: a view of the
+  // reader's own buffer where they lie there in one piece, else of `store`,
+  // which then holds them. The view stays valid until the next read.
+  int line(std::string_view& line, std::string& store, int max);
+
  private:
   bool load();
+  const char* quickline(int max, int& count);
 
   File& file_;
   std::unique_ptr<char[]> buffer_;

@@ -80,7 +80,8 @@ bool textToScene(Context& ctx) {
     reader.readvalue();
     const Kind* kind = kindnamed(reader.value);
     if (kind == nullptr) {
-      ctx.console.printf("%s%cWarning bad status %s, dumping a NULDATA%s", crlf, bell, reader.value.c_str(), crlf);
+      ctx.console.printf("%s%cWarning bad status %.*s, dumping a NULDATA%s", crlf, bell,
+                         static_cast<int>(reader.value.size()), reader.value.data(), crlf);
       ctx.console.workstart();
     }
     readsection(ctx, kind, reader, record);
