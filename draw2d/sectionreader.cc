@@ -63,7 +63,7 @@ void savinfo(Context& ctx, TextReader& reader, int status) {
   std::string section = kind != nullptr ? std::string("ST:") + kind->section : std::string();
   while (nextkeyline(ctx, reader)) {
     if (kind != nullptr) {
-      const fields::Line* line = fields::findline(kind->lines, reader.label);
+      const fields::Line* line = kind->keys.find(reader.label);
       if (line == nullptr) {
         interchange::unknownline(ctx, section, reader);
       } else {
@@ -97,7 +97,7 @@ void picinfo(Context& ctx, TextReader& reader, uint8_t* templ) {
         ctx.console.workstart();
       }
     } else if (kind == nullptr) {
-      const fields::Line* line = fields::findline(pictureattributes(), label);
+      const fields::Line* line = pictureattributekeys().find(label);
       if (line != nullptr) {
         fields::applyline(*line, reader.value, templ);
       } else {
@@ -107,7 +107,7 @@ void picinfo(Context& ctx, TextReader& reader, uint8_t* templ) {
       ctx.console.printf("%s%cpoint??", crlf, bell);
       ctx.console.workstart();
     } else {
-      const fields::Line* line = fields::findline(kind->lines, label);
+      const fields::Line* line = kind->keys.find(label);
       if (line != nullptr) {
         fields::applyline(*line, reader.value, templ);
       } else {

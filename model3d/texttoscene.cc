@@ -19,7 +19,7 @@ using interchange::TextReader;
 // Applies the key line in `reader` to a record of `kind`; a key the kind does
 // not list is reported with the whole line.
 void applykey(Context& ctx, const Kind& kind, const TextReader& reader, uint8_t* record) {
-  const fields::Line* line = fields::findline(kind.lines, reader.label);
+  const fields::Line* line = kind.keys.find(reader.label);
   if (line == nullptr) {
     interchange::unknownline(ctx, std::string("ST:") + kind.section, reader);
     return;

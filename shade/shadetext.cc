@@ -84,7 +84,7 @@ bool textToShade(Context& ctx) {
   int64_t running = 1;
   while (!ctx.failed && running > 0 && reader.readlabel() && reader.label != "EOF") {
     reader.readvalue();
-    if (const fields::Line* found = fields::findline(lines, reader.label)) {
+    if (const fields::Line* found = shade::keys.find(reader.label)) {
       fields::applyline(*found, reader.value, record);
       if (found == &lines[shade::polygonrecord]) {
         running = shade::pointcount(record);
