@@ -47,7 +47,7 @@ int stkind(Context& ctx, TextReader& reader) {
   reader.readvalue();
   if (reader.value.size() >= 2) {
     for (int status = 0; status <= PICDATA; ++status) {
-      if (reader.value.compare(0, 2, names[status]) == 0) return status;
+      if (reader.value[0] == names[status][0] && reader.value[1] == names[status][1]) return status;
     }
   }
   ctx.console.printf("%s%cWarning bad status, dumping a NULDATA%s", crlf, bell, crlf);
@@ -86,7 +86,7 @@ void picinfo(Context& ctx, TextReader& reader, uint8_t* templ) {
   const PictureClass* kind = nullptr;
   while (nextkeyline(ctx, reader)) {
     const std::string_view label = reader.label;
-    if (kind == nullptr && label.compare(0, 2, "CL") == 0) {
+    if (kind == nullptr && label.size() >= 2 && label[0] == 'C' && label[1] == 'L') {
       const std::string chosen(reader.value.substr(0, 2));
       kind = chosen.size() == 2 ? pictureclass(chosen.c_str()) : nullptr;
       if (kind != nullptr) {

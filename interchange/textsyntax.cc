@@ -1,6 +1,5 @@
 #include "interchange/textsyntax.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "interchange/fieldtext.h"
@@ -49,19 +48,6 @@ std::string startline(std::string_view kind, int64_t number) {
   appendint(line, number);
   line += '}';
   return line;
-}
-
-bool TextReader::readlabel() {
-  std::string_view got;
-  int count = in_.line(got, labelstore_, 3);
-  // Nothing visible after a full value text: that was its own line's end.
-  if (full_ && count == 0) count = in_.line(got, labelstore_, 3);
-  full_ = false;
-  // The label outlives the value text read after it, which may load the
-  // buffer anew: it is kept apart.
-  std::copy(got.begin(), got.end(), labeltext_);
-  label = std::string_view(labeltext_, got.size());
-  return count != -1;
 }
 
 void unknownline(Context& ctx, std::string_view section, const TextReader& reader) {

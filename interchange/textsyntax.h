@@ -92,7 +92,22 @@ class TextReader {
   std::string_view value;
 
   // Reads the next label; false at the end of the text.
-  bool readlabel();
+  bool readlabel() {
+    std::string_view got;
+    int count = in_.line(got, labelstore_, 3);
+    // Nothing visible after a full value text: that was its own line's end.
+    if (full_ && count == 0) count = in_.line(got, labelstore_, 3);
+    full_ = false;
+    // The label outlives the value text read after it, which may load the
+    // buffer anew: it is kept apart.
+    if (got.size() == 3) {
+      std::memcpy(labeltext_, got.data(), 3);
+    } else {
+      for (size_t i = 0; i < got.size(); ++i) labeltext_[i] = got[i];
+    }
+    label = std::string_view(labeltext_, got.size());
+    return count != -1;
+  }
   // Reads the rest of the line as the value text.
   void readvalue() { full_ = in_.line(value, valuestore_, valuemax) == valuemax; }
   // The position of the text file reached, in bytes.

@@ -1,5 +1,6 @@
 #include "lib/scan.h"
 
+#include <bit>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -28,36 +29,90 @@ struct Plain {
   bool exact = false;       // digits and scale hold the value exactly
 };
 
-// Whether the eight bytes at `p` are all digits, and their value: the usual
-// eight-at-once conversion with three multiplications.
-inline bool eightdigits(const char* p, uint32_t& value) {
-  uint64_t v;
-  std::memcpy(&v, p, sizeof v);
-  if ((v & 0xF0F0F0F0F0F0F0F0ull) != 0x3030303030303030ull ||
-      ((v + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) != 0x3030303030303030ull) {
-    return false;
+constexpr uint64_t powers10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// The eight bytes of s[i..n) from i on as a little-endian word, zero bytes
+// in place of those past n. Reads only inside s[0..n).
+inline uint64_t eightbytes(const char* s, size_t i, size_t n) {
+  uint64_t word = 0;
+  if (i + 8 <= n) {
+    std::memcpy(&word, s + i, sizeof word);
+    return word;
   }
-  v -= 0x3030303030303030ull;
-  v = (v * 10) + (v >> 8);
-  v = (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
-       (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
-  value = static_cast<uint32_t>(v);
-  return true;
+  if (n >= 8) {
+    std::memcpy(&word, s + n - 8, sizeof word);
+    return i < n ? word >> (8 * (i + 8 - n)) : 0;
+  }
+  // Fewer than eight bytes in all: two loads that may overlap, the bytes
+  // they share being the same.
+  size_t m = n - i;
+  s += i;
+  if (m >= 4) {
+    uint32_t low, high;
+    std::memcpy(&low, s, sizeof low);
+    std::memcpy(&high, s + m - 4, sizeof high);
+    return low | uint64_t{high} << (8 * (m - 4));
+  }
+  if (m >= 2) {
+    uint16_t low, high;
+    std::memcpy(&low, s, sizeof low);
+    std::memcpy(&high, s + m - 2, sizeof high);
+    return low | uint64_t{high} << (8 * (m - 2));
+  }
+  return m == 1 ? static_cast<unsigned char>(s[0]) : 0;
 }
 
-Plain plainreal(std::string_view s) {
+// The run of digits that begins at s[i], up to eight of them: returns their
+// number and puts their value into `value`. A byte that is no digit is
+// flagged exactly where it stands (a borrow or a carry of the test moves
+// only towards later bytes), and the digits in front of the first one are
+// put together three multiplications at a time.
+inline int digitrun(const char* s, size_t i, size_t n, uint64_t& value) {
+  if constexpr (std::endian::native == std::endian::little) {
+    uint64_t t = eightbytes(s, i, n) - 0x3030303030303030ull;
+    uint64_t other = (t | (t + 0x7676767676767676ull)) & 0x8080808080808080ull;
+    int count = other == 0 ? 8 : std::countr_zero(other) / 8;
+    if (count == 0) {
+      value = 0;
+      return 0;
+    }
+    t <<= 8 * (8 - count);  // the digits as the last of eight, led by zeros
+    t = (t * 10) + (t >> 8);
+    value = (((t & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+             (((t >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
+    return count;
+  } else {
+    int count = 0;
+    value = 0;
+    for (; count < 8 && i < n && isdigitc(s[i]); ++i, ++count) value = value * 10 + static_cast<uint64_t>(s[i] - '0');
+    return count;
+  }
+}
+
+// Takes the digits at s[i..n) into p, eight at a time while they stay
+// within 19; each lowers the scale when `fraction`. False (nothing taken of
+// the last run) when there are more than 19 in all.
+inline bool takedigits(const char* s, size_t& i, size_t n, Plain& p, size_t& count, bool fraction) {
+  for (;;) {
+    uint64_t value;
+    int run = digitrun(s, i, n, value);
+    if (count + static_cast<size_t>(run) > 19) return false;
+    p.digits = p.digits * powers10[run] + value;
+    if (fraction) p.scale -= run;
+    count += static_cast<size_t>(run);
+    i += static_cast<size_t>(run);
+    if (run < 8) return true;
+  }
+}
+
+// The same as plainreal below, digit by digit: for texts of more than 19
+// digits, whose further digits make the value inexact.
+Plain plainrealbytes(std::string_view s) {
   Plain p;
   size_t i = 0, n = s.size();
   if (i < n && (s[i] == '+' || s[i] == '-')) p.negative = s[i++] == '-';
-  // Up to 19 digits are kept (leading zeros included); more make the value
-  // inexact and send it to the slow path.
   size_t count = 0;
   bool overflow = false;
-  uint32_t eight;
-  while (count + 8 <= 19 && i + 8 <= n && eightdigits(s.data() + i, eight)) {
-    p.digits = p.digits * 100000000 + eight;
-    i += 8, count += 8;
-  }
   for (; i < n && isdigitc(s[i]); ++i, ++count) {
     if (count < 19) {
       p.digits = p.digits * 10 + static_cast<uint64_t>(s[i] - '0');
@@ -67,11 +122,6 @@ Plain plainreal(std::string_view s) {
   }
   if (i < n && s[i] == '.') {
     ++i;
-    while (count + 8 <= 19 && i + 8 <= n && eightdigits(s.data() + i, eight)) {
-      p.digits = p.digits * 100000000 + eight;
-      p.scale -= 8;
-      i += 8, count += 8;
-    }
     for (; i < n && isdigitc(s[i]); ++i, ++count) {
       if (count < 19) {
         p.digits = p.digits * 10 + static_cast<uint64_t>(s[i] - '0');
@@ -97,6 +147,37 @@ Plain plainreal(std::string_view s) {
   if (i < n && !isblankc(s[i])) return {};
   p.length = i;
   p.exact = !overflow;
+  return p;
+}
+
+Plain plainreal(std::string_view s) {
+  Plain p;
+  size_t i = 0, n = s.size();
+  if (i < n && (s[i] == '+' || s[i] == '-')) p.negative = s[i++] == '-';
+  // Up to 19 digits are kept (leading zeros included); a text of more is
+  // inexact, and is measured digit by digit.
+  size_t count = 0;
+  if (!takedigits(s.data(), i, n, p, count, false)) return plainrealbytes(s);
+  if (i < n && s[i] == '.') {
+    ++i;
+    if (!takedigits(s.data(), i, n, p, count, true)) return plainrealbytes(s);
+  }
+  if (count == 0) return {};
+  if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    bool negative = false;
+    if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    size_t exponentdigits = 0;
+    int exponent = 0;
+    for (; i < n && isdigitc(s[i]); ++i, ++exponentdigits) {
+      if (exponent < 100000) exponent = exponent * 10 + (s[i] - '0');
+    }
+    if (exponentdigits == 0) return {};
+    p.scale += negative ? -exponent : exponent;
+  }
+  if (i < n && !isblankc(s[i])) return {};
+  p.length = i;
+  p.exact = true;
   return p;
 }
 
@@ -179,7 +260,14 @@ bool scanlong(std::string_view& in, int64_t& out) {
   uint64_t magnitude = 0;
   // Eighteen digits cannot overflow; only longer numbers need the check.
   size_t start = i;
-  for (; i < in.size() && isdigitc(in[i]) && i - start < 18; ++i) magnitude = magnitude * 10 + (in[i] - '0');
+  for (;;) {
+    uint64_t value;
+    int run = digitrun(in.data(), i, in.size(), value);
+    if (i - start + static_cast<size_t>(run) > 18) break;
+    magnitude = magnitude * powers10[run] + value;
+    i += static_cast<size_t>(run);
+    if (run < 8) break;
+  }
   bool overflow = false;
   for (; i < in.size() && isdigitc(in[i]); ++i) {
     uint64_t digit = static_cast<uint64_t>(in[i] - '0');

@@ -3,12 +3,44 @@
 // back across a load.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "lib/file.h"
+
+namespace textinput {
+
+// The buffer holds the two carried bytes and a load of 4096, and room for
+// the words that visiblerun reads up to seven bytes past the last valid byte.
+inline constexpr int bufsize = 4098;
+inline constexpr int slack = 8;
+
+// Where the visible run of b[at..stop) ends: at its first control byte (one
+// below 32), or at stop. Takes eight bytes at a time: the lowest byte that
+// the word test flags is the first control byte, exactly (a borrow can
+// only flag bytes above it).
+inline int visiblerun(const char* b, int at, int stop) {
+  if constexpr (std::endian::native == std::endian::little) {
+    while (at < stop) {
+      uint64_t word;
+      std::memcpy(&word, b + at, sizeof word);
+      uint64_t control = (word - 0x2020202020202020ull) & ~word & 0x8080808080808080ull;
+      if (control != 0) return std::min(stop, at + std::countr_zero(control) / 8);
+      at += 8;
+    }
+    return stop;
+  } else {
+    while (at < stop && static_cast<unsigned char>(b[at]) >= 32) ++at;
+    return at;
+  }
+}
+
+}  // namespace textinput
 
 class TextInput {
  public:
@@ -44,11 +76,43 @@ class TextInput {
   // The same, with the characters delivered as `line`: a view of the
   // reader's own buffer where they lie there in one piece, else of `store`,
   // which then holds them. The view stays valid until the next read.
-  int line(std::string_view& line, std::string& store, int max);
+  int line(std::string_view& line, std::string& store, int max) {
+    int count;
+    if (const char* start = quickline(max, count)) {
+      line = std::string_view(start, static_cast<size_t>(count));
+      return count;
+    }
+    return slowline(line, store, max);
+  }
 
  private:
   bool load();
-  const char* quickline(int max, int& count);
+  int slowline(std::string_view& line, std::string& store, int max);
+
+  // The common case in one step: a whole line, or its first max
+  // characters, lying in the buffer without a control character and ended
+  // by LF or CR LF (or by the limit). The reader moves past it, and the
+  // characters start at the result; null when the case does not apply and
+  // nothing moved. The rules of line() give the same result for it.
+  const char* quickline(int max, int& count) {
+    if (pos_ >= fill_ || max <= 0) return nullptr;
+    const char* b = buffer_.get();
+    int at = textinput::visiblerun(b, pos_, std::min(fill_, pos_ + max));
+    int after;  // where the next line begins
+    if (at - pos_ == max) {
+      after = at;
+    } else if (at < fill_ && b[at] == '\n') {
+      after = at + 1;
+    } else if (at + 1 < fill_ && b[at] == '\r' && b[at + 1] == '\n') {
+      after = at + 2;
+    } else {
+      return nullptr;
+    }
+    const char* start = b + pos_;
+    count = at - pos_;
+    pos_ = after;
+    return start;
+  }
 
   File& file_;
   std::unique_ptr<char[]> buffer_;
