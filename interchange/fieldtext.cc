@@ -87,7 +87,11 @@ void storelevels(uint8_t* record, const Value& v, std::string_view text) {
   for (char c : text) {
     if (n >= end) break;
     if (c == ' ') continue;
-    bitset(record + v.offset, n++, c != '0');
+    // Bit n of the array: bit n mod 8 of its byte n / 8, as bitset sets it.
+    uint8_t& byte = record[v.offset + n / 8];
+    uint8_t mask = static_cast<uint8_t>(1u << (n % 8));
+    byte = c != '0' ? byte | mask : byte & static_cast<uint8_t>(~mask);
+    ++n;
   }
 }
 
@@ -118,7 +122,7 @@ bool scanvalue(std::string_view& in, uint8_t* record, const Value& v) {
         in = {};
         return true;
       }
-      std::string word;
+      std::string_view word;
       if (!scanword(in, word, v.has(word10) ? 10 : SIZE_MAX)) return false;
       settext(record, v, word);
       return true;
@@ -215,6 +219,7 @@ void applyline(const Line& line, std::string_view text, uint8_t* record) {
   for (const Value& v : line.all()) {
     if (!scanvalue(in, record, v)) break;
   }
+  if (!line.has(adjusted)) return;
   for (const Value& v : line.all()) {
     if (v.has(clamp)) {
       if (v.type == Type::single) store<float>(record, v.offset, clampfloat(load<float>(record, v.offset)));

@@ -256,6 +256,13 @@ bool scanlong(std::string_view& in, int64_t& out) {
   bool negative = false;
   if (i < in.size() && (in[i] == '+' || in[i] == '-')) negative = in[i++] == '-';
   if (i >= in.size() || !isdigitc(in[i])) return false;
+  // A number of one digit, the commonest of all, at once.
+  if (i + 1 >= in.size() || !isdigitc(in[i + 1])) {
+    int64_t digit = in[i] - '0';
+    in.remove_prefix(i + 1);
+    out = negative ? -digit : digit;
+    return true;
+  }
   const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
   uint64_t magnitude = 0;
   // Eighteen digits cannot overflow; only longer numbers need the check.
@@ -293,12 +300,19 @@ bool scanshort(std::string_view& in, int16_t& out) {
 bool scandouble(std::string_view& in, double& out) { return scanreal(in, out, "%lf%n"); }
 bool scanfloat(std::string_view& in, float& out) { return scanreal(in, out, "%f%n"); }
 
-bool scanword(std::string_view& in, std::string& out, size_t width) {
+bool scanword(std::string_view& in, std::string_view& out, size_t width) {
   skipblanks(in);
   size_t i = 0;
   while (i < in.size() && i < width && !isblankc(in[i]) && in[i] != '\0') ++i;
   if (i == 0) return false;
-  out.assign(in.substr(0, i));
+  out = in.substr(0, i);
   in.remove_prefix(i);
+  return true;
+}
+
+bool scanword(std::string_view& in, std::string& out, size_t width) {
+  std::string_view word;
+  if (!scanword(in, word, width)) return false;
+  out.assign(word);
   return true;
 }

@@ -21,3 +21,5 @@ bool scanfloat(std::string_view& in, float& out);
 
 // "%s" with an optional field width: one run of non-blank characters.
 bool scanword(std::string_view& in, std::string& out, size_t width = SIZE_MAX);
+// The same, the word given as a view of `in`'s text.
+bool scanword(std::string_view& in, std::string_view& out, size_t width = SIZE_MAX);
