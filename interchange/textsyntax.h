@@ -94,9 +94,9 @@ class TextReader {
   // Reads the next label; false at the end of the text.
   bool readlabel() {
     std::string_view got;
-    int count = in_.line(got, labelstore_, 3);
+    int count = in_.labelline(got, labelstore_, 3, valuemax);
     // Nothing visible after a full value text: that was its own line's end.
-    if (full_ && count == 0) count = in_.line(got, labelstore_, 3);
+    if (full_ && count == 0) count = in_.labelline(got, labelstore_, 3, valuemax);
     full_ = false;
     // The label outlives the value text read after it, which may load the
     // buffer anew: it is kept apart.

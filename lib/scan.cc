@@ -33,7 +33,7 @@ constexpr uint64_t powers10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000
 
 // The eight bytes of s[i..n) from i on as a little-endian word, zero bytes
 // in place of those past n. Reads only inside s[0..n).
-inline uint64_t eightbytes(const char* s, size_t i, size_t n) {
+[[gnu::always_inline]] inline uint64_t eightbytes(const char* s, size_t i, size_t n) {
   uint64_t word = 0;
   if (i + 8 <= n) {
     std::memcpy(&word, s + i, sizeof word);
@@ -67,7 +67,7 @@ inline uint64_t eightbytes(const char* s, size_t i, size_t n) {
 // flagged exactly where it stands (a borrow or a carry of the test moves
 // only towards later bytes), and the digits in front of the first one are
 // put together three multiplications at a time.
-inline int digitrun(const char* s, size_t i, size_t n, uint64_t& value) {
+[[gnu::always_inline]] inline int digitrun(const char* s, size_t i, size_t n, uint64_t& value) {
   if constexpr (std::endian::native == std::endian::little) {
     uint64_t t = eightbytes(s, i, n) - 0x3030303030303030ull;
     uint64_t other = (t | (t + 0x7676767676767676ull)) & 0x8080808080808080ull;
@@ -92,7 +92,7 @@ inline int digitrun(const char* s, size_t i, size_t n, uint64_t& value) {
 // Takes the digits at s[i..n) into p, eight at a time while they stay
 // within 19; each lowers the scale when `fraction`. False (nothing taken of
 // the last run) when there are more than 19 in all.
-inline bool takedigits(const char* s, size_t& i, size_t n, Plain& p, size_t& count, bool fraction) {
+[[gnu::always_inline]] inline bool takedigits(const char* s, size_t& i, size_t n, Plain& p, size_t& count, bool fraction) {
   for (;;) {
     uint64_t value;
     int run = digitrun(s, i, n, value);
@@ -150,7 +150,7 @@ Plain plainrealbytes(std::string_view s) {
   return p;
 }
 
-Plain plainreal(std::string_view s) {
+[[gnu::always_inline]] inline Plain plainreal(std::string_view s) {
   Plain p;
   size_t i = 0, n = s.size();
   if (i < n && (s[i] == '+' || s[i] == '-')) p.negative = s[i++] == '-';
@@ -250,7 +250,10 @@ bool scanreal(std::string_view& in, Real& out, const char* format) {
 // A scan reads a C string: a NUL ends it. No conversion takes a NUL as part
 // of its input (it is neither a blank, a digit nor part of a word), and the
 // C library reads only up to it.
-bool scanlong(std::string_view& in, int64_t& out) {
+namespace {
+
+// "%ld", for scanlong and scanshort alike.
+inline bool scaninteger(std::string_view& in, int64_t& out) {
   skipblanks(in);
   size_t i = 0;
   bool negative = false;
@@ -290,9 +293,13 @@ bool scanlong(std::string_view& in, int64_t& out) {
   return true;
 }
 
+}  // namespace
+
+bool scanlong(std::string_view& in, int64_t& out) { return scaninteger(in, out); }
+
 bool scanshort(std::string_view& in, int16_t& out) {
   int64_t value;
-  if (!scanlong(in, value)) return false;
+  if (!scaninteger(in, value)) return false;
   out = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(value) & 0xFFFF));
   return true;
 }

@@ -30,6 +30,8 @@ TextInput::TextInput(File& file) : file_(file), buffer_(new (std::nothrow) char[
 
 // Loads the next piece of the file; false at the end (buffer released).
 bool TextInput::load() {
+  // A new load puts other bytes where the noted rest of a line was.
+  noted_.start = -1;
   if (remaining_ <= 0 || buffer_ == nullptr) {
     buffer_.reset();
     fill_ = 0;

@@ -78,11 +78,37 @@ class TextInput {
   // which then holds them. The view stays valid until the next read.
   int line(std::string_view& line, std::string& store, int max) {
     int count;
+    if (noted_.start == pos_ && noted_.max == max) {
+      // The rest of a line that labelline has already measured.
+      line = std::string_view(buffer_.get() + pos_, static_cast<size_t>(noted_.count));
+      pos_ = noted_.after;
+      noted_.start = -1;
+      return noted_.count;
+    }
     if (const char* start = quickline(max, count)) {
       line = std::string_view(start, static_cast<size_t>(count));
       return count;
     }
     return slowline(line, store, max);
+  }
+
+  // Reads a label as line(label, store, labelmax) does, in one pass over the
+  // whole line: where the rest of the line lies in the buffer as a visible
+  // run of fewer than restmax characters ended by LF or CR LF, it is noted,
+  // and the next line(..., restmax) takes it without a second pass.
+  int labelline(std::string_view& label, std::string& store, int labelmax, int restmax) {
+    if (pos_ < fill_ && labelmax > 0 && restmax > 0) {
+      const char* b = buffer_.get();
+      int at = textinput::visiblerun(b, pos_, std::min(fill_, pos_ + labelmax + restmax));
+      if (at - pos_ >= labelmax) {
+        label = std::string_view(b + pos_, static_cast<size_t>(labelmax));
+        pos_ += labelmax;
+        int after = lineend(at);
+        if (at - pos_ < restmax && after >= 0) noted_ = {pos_, at - pos_, after, restmax};
+        return labelmax;
+      }
+    }
+    return line(label, store, labelmax);
   }
 
  private:
@@ -98,21 +124,33 @@ class TextInput {
     if (pos_ >= fill_ || max <= 0) return nullptr;
     const char* b = buffer_.get();
     int at = textinput::visiblerun(b, pos_, std::min(fill_, pos_ + max));
-    int after;  // where the next line begins
-    if (at - pos_ == max) {
-      after = at;
-    } else if (at < fill_ && b[at] == '\n') {
-      after = at + 1;
-    } else if (at + 1 < fill_ && b[at] == '\r' && b[at + 1] == '\n') {
-      after = at + 2;
-    } else {
-      return nullptr;
-    }
+    int after = at - pos_ == max ? at : lineend(at);  // where the next line begins
+    if (after < 0) return nullptr;
     const char* start = b + pos_;
     count = at - pos_;
     pos_ = after;
     return start;
   }
+
+  // Where the next line begins when an LF or a CR LF in the buffer stands
+  // at `at`; -1 when none does.
+  int lineend(int at) const {
+    const char* b = buffer_.get();
+    if (at < fill_ && b[at] == '\n') return at + 1;
+    if (at + 1 < fill_ && b[at] == '\r' && b[at + 1] == '\n') return at + 2;
+    return -1;
+  }
+
+  // The rest of a line measured by labelline: where it starts (-1 for
+  // none), its characters, where the next line begins, and the limit it was
+  // measured for. Valid while the buffer holds the same load.
+  struct Noted {
+    int start = -1;
+    int count = 0;
+    int after = 0;
+    int max = 0;
+  };
+  Noted noted_;
 
   File& file_;
   std::unique_ptr<char[]> buffer_;
