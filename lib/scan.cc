@@ -62,30 +62,74 @@ constexpr uint64_t powers10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000
   return m == 1 ? static_cast<unsigned char>(s[0]) : 0;
 }
 
+constexpr uint64_t digitbias = 0x3030303030303030ull;
+
+// The bytes of t (a word of characters less '0' in each byte) that are no
+// digit, flagged in their high bits. Each is flagged exactly where it
+// stands: a borrow or a carry of the test moves only towards later bytes.
+inline uint64_t nondigits(uint64_t t) { return (t | (t + 0x7676767676767676ull)) & 0x8080808080808080ull; }
+
+// The value of the first `count` (0 to 8) digits of t, put together three
+// multiplications at a time.
+inline uint64_t digitsvalue(uint64_t t, int count) {
+  if (count == 0) return 0;
+  t <<= 8 * (8 - count);  // the digits as the last of eight, led by zeros
+  t = (t * 10) + (t >> 8);
+  return (((t & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+          (((t >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
+}
+
 // The run of digits that begins at s[i], up to eight of them: returns their
-// number and puts their value into `value`. A byte that is no digit is
-// flagged exactly where it stands (a borrow or a carry of the test moves
-// only towards later bytes), and the digits in front of the first one are
-// put together three multiplications at a time.
+// number and puts their value into `value`.
 [[gnu::always_inline]] inline int digitrun(const char* s, size_t i, size_t n, uint64_t& value) {
   if constexpr (std::endian::native == std::endian::little) {
-    uint64_t t = eightbytes(s, i, n) - 0x3030303030303030ull;
-    uint64_t other = (t | (t + 0x7676767676767676ull)) & 0x8080808080808080ull;
+    uint64_t t = eightbytes(s, i, n) - digitbias;
+    uint64_t other = nondigits(t);
     int count = other == 0 ? 8 : std::countr_zero(other) / 8;
-    if (count == 0) {
-      value = 0;
-      return 0;
-    }
-    t <<= 8 * (8 - count);  // the digits as the last of eight, led by zeros
-    t = (t * 10) + (t >> 8);
-    value = (((t & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
-             (((t >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
+    value = digitsvalue(t, count);
     return count;
   } else {
     int count = 0;
     value = 0;
     for (; count < 8 && i < n && isdigitc(s[i]); ++i, ++count) value = value * 10 + static_cast<uint64_t>(s[i] - '0');
     return count;
+  }
+}
+
+// How far the first word of a real took it.
+enum class Stage { whole, fraction, done };
+
+// Takes the digits, point and digits at s[i..n) that lie in its first eight
+// bytes into p, from one word, and moves i past them. The commonest reals
+// ("951.81", "0", "-1.5") end there: done. Otherwise the whole part or the
+// fraction goes on after the word.
+[[gnu::always_inline]] inline Stage firstword(const char* s, size_t& i, size_t n, Plain& p, size_t& count) {
+  if constexpr (std::endian::native == std::endian::little) {
+    uint64_t word = eightbytes(s, i, n);
+    uint64_t t = word - digitbias;
+    uint64_t other = nondigits(t);
+    int whole = other == 0 ? 8 : std::countr_zero(other) / 8;
+    p.digits = digitsvalue(t, whole);
+    count = static_cast<size_t>(whole);
+    if (whole == 8 || i + static_cast<size_t>(whole) >= n || s[i + static_cast<size_t>(whole)] != '.') {
+      i += static_cast<size_t>(whole);
+      return whole == 8 ? Stage::whole : Stage::done;
+    }
+    int skip = whole + 1;  // the point
+    i += static_cast<size_t>(skip);
+    if (skip == 8) return Stage::fraction;
+    // The bytes after the point, taken from the word itself: the point's
+    // borrow has changed them in t. The zero bytes shifted in are no digits.
+    uint64_t tf = (word >> (8 * skip)) - digitbias;
+    int fraction = std::countr_zero(nondigits(tf)) / 8;
+    p.digits = p.digits * powers10[fraction] + digitsvalue(tf, fraction);
+    p.scale = -fraction;
+    count += static_cast<size_t>(fraction);
+    i += static_cast<size_t>(fraction);
+    return skip + fraction == 8 ? Stage::fraction : Stage::done;
+  } else {
+    (void)s, (void)n, (void)p, (void)count;
+    return Stage::whole;
   }
 }
 
@@ -157,11 +201,15 @@ Plain plainrealbytes(std::string_view s) {
   // Up to 19 digits are kept (leading zeros included); a text of more is
   // inexact, and is measured digit by digit.
   size_t count = 0;
-  if (!takedigits(s.data(), i, n, p, count, false)) return plainrealbytes(s);
-  if (i < n && s[i] == '.') {
-    ++i;
-    if (!takedigits(s.data(), i, n, p, count, true)) return plainrealbytes(s);
+  Stage stage = firstword(s.data(), i, n, p, count);
+  if (stage == Stage::whole) {
+    if (!takedigits(s.data(), i, n, p, count, false)) return plainrealbytes(s);
+    if (i < n && s[i] == '.') {
+      ++i;
+      stage = Stage::fraction;
+    }
   }
+  if (stage == Stage::fraction && !takedigits(s.data(), i, n, p, count, true)) return plainrealbytes(s);
   if (count == 0) return {};
   if (i < n && (s[i] == 'e' || s[i] == 'E')) {
     ++i;
