@@ -27,7 +27,7 @@ int64_t integer(const uint8_t* record, const Value& v) {
   }
 }
 
-void setinteger(uint8_t* record, const Value& v, int64_t n) {
+[[gnu::always_inline]] inline void setinteger(uint8_t* record, const Value& v, int64_t n) {
   if (v.has(nonzero)) n = n != 0;
   uint64_t u = static_cast<uint64_t>(n);
   switch (v.type) {

@@ -51,18 +51,21 @@ class KeyIndex {
   Table table() const { return table_; }
 
  private:
-  // Keys are made of capital letters and digits; every other character
-  // shares class 0, and the key comparison tells them apart.
+  // Keys are made of capital letters and digits, each a class of its own;
+  // every other character shares class 0, and the key comparison tells them
+  // apart.
   static constexpr int classes = 1 + 26 + 10;
   static constexpr uint8_t several = 255;
 
-  static constexpr int classof(char c) {
-    if (c >= 'A' && c <= 'Z') return 1 + (c - 'A');
-    if (c >= '0' && c <= '9') return 27 + (c - '0');
-    return 0;
-  }
+  static constexpr std::array<uint8_t, 256> classtable = [] {
+    std::array<uint8_t, 256> made{};
+    for (int c = 'A'; c <= 'Z'; ++c) made[static_cast<size_t>(c)] = static_cast<uint8_t>(1 + (c - 'A'));
+    for (int c = '0'; c <= '9'; ++c) made[static_cast<size_t>(c)] = static_cast<uint8_t>(27 + (c - '0'));
+    return made;
+  }();
   static constexpr size_t slotof(char first, char second) {
-    return static_cast<size_t>(classof(first) * classes + classof(second));
+    return classtable[static_cast<unsigned char>(first)] * size_t{classes} +
+           classtable[static_cast<unsigned char>(second)];
   }
 
   Table table_;
