@@ -84,6 +84,7 @@ void savinfo(Context& ctx, TextReader& reader, int status) {
 void picinfo(Context& ctx, TextReader& reader, uint8_t* templ) {
   setbits(templ, classword, 3, 0, 0);
   const PictureClass* kind = nullptr;
+  const fields::KeyIndex& attributes = pictureattributekeys();
   while (nextkeyline(ctx, reader)) {
     const std::string_view label = reader.label;
     if (kind == nullptr && label.size() >= 2 && label[0] == 'C' && label[1] == 'L') {
@@ -97,7 +98,7 @@ void picinfo(Context& ctx, TextReader& reader, uint8_t* templ) {
         ctx.console.workstart();
       }
     } else if (kind == nullptr) {
-      const fields::Line* line = pictureattributekeys().find(label);
+      const fields::Line* line = attributes.find(label);
       if (line != nullptr) {
         fields::applyline(*line, reader.value, templ);
       } else {
