@@ -83,15 +83,34 @@ char* putvalue(char* out, const Value& v, const uint8_t* record) {
 }
 
 void storelevels(uint8_t* record, const Value& v, std::string_view text) {
-  unsigned n = v.a, end = unsigned{v.a} + v.b;
+  // Bit n of the array is bit n mod 8 of its byte n / 8, as bitset sets it.
+  // The digits are gathered first, the bits they reach then changed a byte
+  // at a time.
+  unsigned shift = v.a % 8u, count = v.b;
+  if (shift + count > 64) {
+    unsigned n = v.a, end = unsigned{v.a} + v.b;
+    for (char c : text) {
+      if (n >= end) break;
+      if (c == ' ') continue;
+      bitset(record + v.offset, n++, c != '0');
+    }
+    return;
+  }
+  uint64_t reached = 0, set = 0;
+  unsigned k = 0;
   for (char c : text) {
-    if (n >= end) break;
+    if (k >= count) break;
     if (c == ' ') continue;
-    // Bit n of the array: bit n mod 8 of its byte n / 8, as bitset sets it.
-    uint8_t& byte = record[v.offset + n / 8];
-    uint8_t mask = static_cast<uint8_t>(1u << (n % 8));
-    byte = c != '0' ? byte | mask : byte & static_cast<uint8_t>(~mask);
-    ++n;
+    uint64_t bit = uint64_t{1} << k++;
+    reached |= bit;
+    if (c != '0') set |= bit;
+  }
+  uint8_t* bytes = record + v.offset + v.a / 8u;
+  reached <<= shift;
+  set <<= shift;
+  for (unsigned b = 0; b < (shift + k + 7) / 8; ++b) {
+    auto mask = static_cast<uint8_t>(reached >> (8 * b));
+    bytes[b] = static_cast<uint8_t>((bytes[b] & ~mask) | (static_cast<uint8_t>(set >> (8 * b)) & mask));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "lib/scan.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstdio>
@@ -225,8 +226,26 @@ bool scanfloat(std::string_view& in, float& out) { return scanreal(in, out, "%f%
 
 bool scanword(std::string_view& in, std::string_view& out, size_t width) {
   skipblanks(in);
-  size_t i = 0;
-  while (i < in.size() && i < width && !isblankc(in[i]) && in[i] != '\0') ++i;
+  size_t i = 0, n = std::min(in.size(), width);
+  while (i < n) {
+    if constexpr (std::endian::native == std::endian::little) {
+      // Eight bytes at a time up to the first one below '!': only such a
+      // byte can end the word (a blank or a NUL); the test flags the first
+      // of them exactly.
+      if (i + 8 <= n) {
+        uint64_t word;
+        std::memcpy(&word, in.data() + i, sizeof word);
+        uint64_t low = (word - 0x2121212121212121ull) & ~word & 0x8080808080808080ull;
+        if (low == 0) {
+          i += 8;
+          continue;
+        }
+        i += static_cast<size_t>(std::countr_zero(low) / 8);
+      }
+    }
+    if (isblankc(in[i]) || in[i] == '\0') break;
+    ++i;
+  }
   if (i == 0) return false;
   out = in.substr(0, i);
   in.remove_prefix(i);

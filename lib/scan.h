@@ -34,6 +34,11 @@ inline bool isblankc(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 inline void skipblanks(std::string_view& in) {
   size_t i = 0;
+  // Numbers in a line stand one blank apart.
+  if (in.size() >= 2 && in[0] == ' ' && in[1] > ' ') {
+    in.remove_prefix(1);
+    return;
+  }
   while (i < in.size() && isblankc(in[i])) ++i;
   in.remove_prefix(i);
 }
