@@ -297,6 +297,11 @@ uint16_t recordtotal(const uint8_t* record) {
 
 Table pictureattributes() { return attributes; }
 
+const fields::KeyIndex& pictureattributekeys() {
+  static constexpr fields::KeyIndex keys(attributes);
+  return keys;
+}
+
 const PictureClass* pictureclass(int code) {
   if (code < LINEO || code > ANGDIM) return nullptr;
   return &classes[code - LINEO];

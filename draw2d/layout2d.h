@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "interchange/fieldtable.h"
+#include "interchange/keyindex.h"
 
 namespace draw2d {
 
@@ -28,6 +29,7 @@ struct Kind {
   const char* section;  // "S0"
   const char* record;   // "SAV0DATA"
   fields::Table lines;
+  fields::KeyIndex keys{lines};  // the lines by their keys
 };
 
 // The settings kinds SAV0DATA (status 1) to SYMDATA (status 11); null for
@@ -40,6 +42,7 @@ uint16_t recordtotal(const uint8_t* record);
 
 // The picture object's attribute lines and its common fields.
 fields::Table pictureattributes();
+const fields::KeyIndex& pictureattributekeys();
 inline constexpr uint8_t classword = 78;  // CLASS in bits 3..0
 
 // A picture-object class: its code, its section ("LN" for "CL:LN"), its
@@ -49,6 +52,7 @@ struct PictureClass {
   const char* section;
   const char* name;
   fields::Table lines;
+  fields::KeyIndex keys{lines};  // the lines by their keys
 };
 
 // The class of code 1 to 9; null for 0 and 10 to 15.

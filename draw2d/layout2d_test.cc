@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "draw2d/defaults2d.h"
 #include "draw2d/layout2d.h"
@@ -131,6 +134,28 @@ TEST(FindLine, KeysAndWholeLabels) {
   EXPECT_NE(fields::findline(s(SAV0DATA), "VRx"), nullptr);
   EXPECT_EQ(fields::findline(s(SAV0DATA), "V R"), nullptr);
   EXPECT_EQ(fields::findline(s(SAV0DATA), "V"), nullptr);
+}
+
+// Each table's index finds what a walk through that table finds.
+TEST(FindLine, IndexOfEveryTable) {
+  std::vector<std::pair<fields::Table, const fields::KeyIndex*>> tables = {
+      {pictureattributes(), &pictureattributekeys()}};
+  for (int status = SAV0DATA; status <= SYMDATA; ++status) {
+    tables.emplace_back(settingskind(status)->lines, &settingskind(status)->keys);
+  }
+  for (int code = LINEO; code <= ANGDIM; ++code) {
+    tables.emplace_back(pictureclass(code)->lines, &pictureclass(code)->keys);
+  }
+  for (auto [table, index] : tables) {
+    EXPECT_EQ(index->table().data(), table.data());
+    for (const fields::Line& line : table) {
+      for (std::string third : {":", " ", ""}) {
+        std::string label = std::string(line.key, 2) + third;
+        EXPECT_EQ(index->find(label), fields::findline(table, label)) << label;
+      }
+    }
+    EXPECT_EQ(index->find("QQ:"), nullptr);
+  }
 }
 
 TEST(Defaults, SettingsAndPicture) {

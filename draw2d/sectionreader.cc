@@ -46,7 +46,7 @@ int stkind(Context& ctx, TextReader& reader) {
   reader.readvalue();
   if (reader.value.size() >= 2) {
     for (int status = 0; status <= PICDATA; ++status) {
-      if (reader.value.compare(0, 2, names[status]) == 0) return status;
+      if (reader.value[0] == names[status][0] && reader.value[1] == names[status][1]) return status;
     }
   }
   ctx.console.printf("%s%cWarning bad status, dumping a NULDATA%s", crlf, bell, crlf);
@@ -62,7 +62,7 @@ void savinfo(Context& ctx, TextReader& reader, int status) {
   std::string section = kind != nullptr ? std::string("ST:") + kind->section : std::string();
   while (nextkeyline(ctx, reader)) {
     if (kind != nullptr) {
-      const fields::Line* line = fields::findline(kind->lines, reader.label);
+      const fields::Line* line = kind->keys.find(reader.label);
       if (line == nullptr) {
         interchange::unknownline(ctx, section, reader);
       } else {
@@ -83,20 +83,21 @@ void savinfo(Context& ctx, TextReader& reader, int status) {
 void picinfo(Context& ctx, TextReader& reader, uint8_t* templ) {
   setbits(templ, classword, 3, 0, 0);
   const PictureClass* kind = nullptr;
+  const fields::KeyIndex& attributes = pictureattributekeys();
   while (nextkeyline(ctx, reader)) {
-    const std::string& label = reader.label;
-    if (kind == nullptr && label.compare(0, 2, "CL") == 0) {
-      const std::string chosen = reader.value.substr(0, 2);
+    const std::string_view label = reader.label;
+    if (kind == nullptr && label.size() >= 2 && label[0] == 'C' && label[1] == 'L') {
+      const std::string chosen(reader.value.substr(0, 2));
       kind = chosen.size() == 2 ? pictureclass(chosen.c_str()) : nullptr;
       if (kind != nullptr) {
         setbits(templ, classword, 3, 0, static_cast<unsigned>(kind->code));
       } else {
         ctx.console.printf("%s%cUnknown Object Class:%s", crlf, bell, crlf);
-        ctx.console.printf("    %s%s", label.c_str(), chosen.c_str());
+        ctx.console.printf("    %.*s%s", static_cast<int>(label.size()), label.data(), chosen.c_str());
         ctx.console.workstart();
       }
     } else if (kind == nullptr) {
-      const fields::Line* line = fields::findline(pictureattributes(), label);
+      const fields::Line* line = attributes.find(label);
       if (line != nullptr) {
         fields::applyline(*line, reader.value, templ);
       } else {
@@ -106,7 +107,7 @@ void picinfo(Context& ctx, TextReader& reader, uint8_t* templ) {
       ctx.console.printf("%s%cpoint??", crlf, bell);
       ctx.console.workstart();
     } else {
-      const fields::Line* line = fields::findline(kind->lines, label);
+      const fields::Line* line = kind->keys.find(label);
       if (line != nullptr) {
         fields::applyline(*line, reader.value, templ);
       } else {

@@ -155,11 +155,13 @@ void drawings() {
   std::string text = totext(drawingtotext(), draw2d::sampledrawing(), 0);
   put("textdump", "drawing-text", text.substr(0, 4096));
   put("spool", "drawing-text", text.substr(0, 4096));
-  // textline: the two limits, then the text. The text reader loads 4096
-  // bytes at a time: one seed of each text reader's target goes past that.
+  // textline: the two limits, the forms of the reads (0x66: a label read
+  // that measures its line, then a value read as a view, as the translators
+  // read), then the text. The text reader loads 4096 bytes at a time: one
+  // seed of each text reader's target goes past that.
   std::string longer = totext(drawingtotext(), draw2d::generatedrawing(2, 30), 1).substr(0, 9000);
-  put("textline", "drawing-text-3-80", "\xfa\xfb" + longer);
-  put("textline", "long-lines-3-255", "\xfa\xfc" + totext(drawingtotext(), longlinesdrawing(), 0) + "NT:" +
+  put("textline", "drawing-text-3-80", "\xfa\xfb\x66" + longer);
+  put("textline", "long-lines-3-255", "\xfa\xfc\x66" + totext(drawingtotext(), longlinesdrawing(), 0) + "NT:" +
                                           std::string(255, 'v') + "\r\nNT:" + std::string(256, 'w') + "\r\nEOF\r\n");
   put("textdump", "long-drawing-text", longer);
   put("spool", "long-drawing-text", longer);
@@ -211,7 +213,7 @@ void shades() {
   putfile("texttoshade", "long-line", 0, "ST:SHD\r\nSC: 350 640 0\r\nPY: 2 1 0\r\nPT: " + std::string(300, '7') +
                                              " 1\r\nPT: 1 2\r\nPY: 0 0 0\r\nEOF\r\n");
   put("spool", "shade-text", totext(shadetotext(), shade::sampleshade(), 0));
-  put("textline", "shade-text-3-255", "\xfa\xfc" + totext(shadetotext(), shade::sampleshade(), 0));
+  put("textline", "shade-text-3-255", "\xfa\xfc\x66" + totext(shadetotext(), shade::sampleshade(), 0));
 }
 
 // tarvosvg's target: the kind byte (0 a drawing, 1 a shade file, 2 a text;
@@ -254,7 +256,7 @@ void texts() {
   for (int i = 0; i < 100; ++i) blank += "\r\n";
   put("textdump", "blank-lines", blank + "\n\n\r\r" + std::string(300, 'x') + "\t<9>\x1a" + "end");
 
-  put("textline", "odd-lines-7-2", "\x07\x02" "ab\rX\nlonger line\r\n\r\n\tVR:\t54\r\n" + std::string(90, 'z') +
+  put("textline", "odd-lines-7-2", "\x07\x02\xe4" "ab\rX\nlonger line\r\n\r\n\tVR:\t54\r\n" + std::string(90, 'z') +
                                         "\r\nEOF\x1a" "after");
   put("spool", "plot-crlf", "IN;SP1;PU0,0;\r\nPD100,0,100,100,0,100,0,0;\r\nPU;SP0;\r\n");
   put("spool", "bare-lf-and-cr", "PU0,0;\nPD10,10;\n\rPA5,5;\r\r\nEND\n\r\n");

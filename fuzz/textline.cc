@@ -4,7 +4,10 @@
 // Ctrl-Z in front of the reader, takes the LF of a CR LF pair, and returns
 // the count, or -1 when it found nothing and no line end. The first two
 // bytes of the input are the two limits that the calls alternate (the
-// translators' 3 and 255, or anything); the rest is the file. The same file
+// translators' 3 and 255, or anything); the third picks, call by call, the
+// form of the read: into a string, as a view, or as a label read that
+// measures the rest of its line for the next limit. The rest is the file.
+// The same file
 // is then read through TextReader, labels and value texts of up to 255
 // characters, whose label after a full value text skips that text's own line
 // end. The reader's position must follow the file's throughout.
@@ -58,9 +61,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = scratch("text");
-  if (size < 2) return 0;
+  if (size < 3) return 0;
   const int limits[2] = {limit(data[0]), limit(data[1])};
-  std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
+  const uint8_t forms = data[2];
+  std::string_view bytes(reinterpret_cast<const char*>(data) + 3, size - 3);
   writefile(path, bytes);
 
   int handle = fileopen(path, 0);
@@ -69,11 +73,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto in = std::make_unique<TextInput>(file);
   FUZZ_CHECK(in->ok());
   Model model{bytes};
-  std::string line, expected;
+  std::string line, expected, store;
+  std::string_view view;
   // Every call consumes a byte or ends the text, so the calls are bounded.
   for (size_t call = 0; call < 2 * bytes.size() + 4; ++call) {
     int max = limits[call % 2];
-    int got = in->line(line, max);
+    int got;
+    switch ((forms >> (2 * (call % 4))) & 3) {
+      case 0:
+        got = in->line(line, max);
+        break;
+      case 1:
+        got = in->line(view, store, max);
+        line = view;
+        break;
+      default:
+        got = in->labelline(view, store, max, limits[(call + 1) % 2]);
+        line = view;
+        break;
+    }
     int want = model.textline(expected, max);
     FUZZ_CHECK(got == want);
     FUZZ_CHECK(line == expected);

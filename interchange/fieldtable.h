@@ -84,6 +84,7 @@ enum LineFlag : uint8_t {
   since54 = 1 << 1,     // written from the record only for version 54, else `placeholder`
   wholelabel = 1 << 2,  // read: the whole label with its colon must match
   always = 1 << 3,      // picture attribute written for every object, never held
+  adjusted = 1 << 4,    // set by line(): a value is clamped or reduced after the scan
 };
 
 inline constexpr int maxvalues = 8;
@@ -105,8 +106,11 @@ constexpr Line line(const char (&key)[3], std::initializer_list<Value> values, u
   Line made;
   made.key[0] = key[0];
   made.key[1] = key[1];
-  for (const Value& v : values) made.values[made.count++] = v;
   made.flags = flags;
+  for (const Value& v : values) {
+    made.values[made.count++] = v;
+    if ((v.flags & (clamp | angle)) != 0) made.flags |= adjusted;
+  }
   made.hook = hook;
   return made;
 }

@@ -27,7 +27,7 @@ int64_t integer(const uint8_t* record, const Value& v) {
   }
 }
 
-void setinteger(uint8_t* record, const Value& v, int64_t n) {
+[[gnu::always_inline]] inline void setinteger(uint8_t* record, const Value& v, int64_t n) {
   if (v.has(nonzero)) n = n != 0;
   uint64_t u = static_cast<uint64_t>(n);
   switch (v.type) {
@@ -83,11 +83,34 @@ char* putvalue(char* out, const Value& v, const uint8_t* record) {
 }
 
 void storelevels(uint8_t* record, const Value& v, std::string_view text) {
-  unsigned n = v.a, end = unsigned{v.a} + v.b;
+  // Bit n of the array is bit n mod 8 of its byte n / 8, as bitset sets it.
+  // The digits are gathered first, the bits they reach then changed a byte
+  // at a time.
+  unsigned shift = v.a % 8u, count = v.b;
+  if (shift + count > 64) {
+    unsigned n = v.a, end = unsigned{v.a} + v.b;
+    for (char c : text) {
+      if (n >= end) break;
+      if (c == ' ') continue;
+      bitset(record + v.offset, n++, c != '0');
+    }
+    return;
+  }
+  uint64_t reached = 0, set = 0;
+  unsigned k = 0;
   for (char c : text) {
-    if (n >= end) break;
+    if (k >= count) break;
     if (c == ' ') continue;
-    bitset(record + v.offset, n++, c != '0');
+    uint64_t bit = uint64_t{1} << k++;
+    reached |= bit;
+    if (c != '0') set |= bit;
+  }
+  uint8_t* bytes = record + v.offset + v.a / 8u;
+  reached <<= shift;
+  set <<= shift;
+  for (unsigned b = 0; b < (shift + k + 7) / 8; ++b) {
+    auto mask = static_cast<uint8_t>(reached >> (8 * b));
+    bytes[b] = static_cast<uint8_t>((bytes[b] & ~mask) | (static_cast<uint8_t>(set >> (8 * b)) & mask));
   }
 }
 
@@ -118,7 +141,7 @@ bool scanvalue(std::string_view& in, uint8_t* record, const Value& v) {
         in = {};
         return true;
       }
-      std::string word;
+      std::string_view word;
       if (!scanword(in, word, v.has(word10) ? 10 : SIZE_MAX)) return false;
       settext(record, v, word);
       return true;
@@ -215,6 +238,7 @@ void applyline(const Line& line, std::string_view text, uint8_t* record) {
   for (const Value& v : line.all()) {
     if (!scanvalue(in, record, v)) break;
   }
+  if (!line.has(adjusted)) return;
   for (const Value& v : line.all()) {
     if (v.has(clamp)) {
       if (v.type == Type::single) store<float>(record, v.offset, clampfloat(load<float>(record, v.offset)));

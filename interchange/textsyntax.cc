@@ -8,8 +8,6 @@
 
 namespace interchange {
 
-int keyline(std::string_view label) { return label != "ST:" && label != "EOF" ? 1 : 0; }
-
 void writetextline(Context& ctx, std::string_view text) {
   if (!ctx.failed) ctx.check(linewrite(ctx.out, text));
 }
@@ -51,19 +49,10 @@ std::string startline(std::string_view kind, int64_t number) {
   return line;
 }
 
-bool TextReader::readlabel() {
-  int count = in_.line(label, 3);
-  // Nothing visible after a full value text: that was its own line's end.
-  if (full_ && count == 0) count = in_.line(label, 3);
-  full_ = false;
-  return count != -1;
-}
-
-void TextReader::readvalue() { full_ = in_.line(value, valuemax) == valuemax; }
-
 void unknownline(Context& ctx, std::string_view section, const TextReader& reader) {
   ctx.console.printf("%s%cunknown line in %.*s%s", crlf, bell, static_cast<int>(section.size()), section.data(), crlf);
-  ctx.console.printf("    %s%s%s", reader.label.c_str(), reader.value.c_str(), crlf);
+  ctx.console.printf("    %.*s%.*s%s", static_cast<int>(reader.label.size()), reader.label.data(),
+                     static_cast<int>(reader.value.size()), reader.value.data(), crlf);
   ctx.console.workstart();
 }
 

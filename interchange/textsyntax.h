@@ -16,7 +16,7 @@
 namespace interchange {
 
 // 1 if the label is neither "ST:" nor "EOF" (a key line or some other line).
-int keyline(std::string_view label);
+inline int keyline(std::string_view label) { return label != "ST:" && label != "EOF" ? 1 : 0; }
 
 // Writes `text` and CR LF to the text (ctx.out) unless the translation has
 // failed; a failed write is reported and fails it.
@@ -83,19 +83,41 @@ inline constexpr int valuemax = 255;
 class TextReader {
  public:
   explicit TextReader(TextInput& in) : in_(in) {}
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
 
-  std::string label;
-  std::string value;
+  // The label stays valid until the next readlabel (the caller may set it,
+  // to "EOF" for one), the value text until the next read of either.
+  std::string_view label;
+  std::string_view value;
 
   // Reads the next label; false at the end of the text.
-  bool readlabel();
+  bool readlabel() {
+    std::string_view got;
+    int count = in_.labelline(got, labelstore_, 3, valuemax);
+    // Nothing visible after a full value text: that was its own line's end.
+    if (full_ && count == 0) count = in_.labelline(got, labelstore_, 3, valuemax);
+    full_ = false;
+    // The label outlives the value text read after it, which may load the
+    // buffer anew: it is kept apart.
+    if (got.size() == 3) {
+      std::memcpy(labeltext_, got.data(), 3);
+    } else {
+      for (size_t i = 0; i < got.size(); ++i) labeltext_[i] = got[i];
+    }
+    label = std::string_view(labeltext_, got.size());
+    return count != -1;
+  }
   // Reads the rest of the line as the value text.
-  void readvalue();
+  void readvalue() { full_ = in_.line(value, valuestore_, valuemax) == valuemax; }
   // The position of the text file reached, in bytes.
   int64_t position() const { return in_.position(); }
 
  private:
   TextInput& in_;
+  char labeltext_[3] = {};
+  std::string labelstore_;
+  std::string valuestore_;
   // The last value text filled valuemax: the reader may stand right in
   // front of its line end, which ends that line and is no empty line.
   bool full_ = false;

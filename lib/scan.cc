@@ -1,5 +1,7 @@
 #include "lib/scan.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -7,15 +9,7 @@
 
 namespace {
 
-inline bool isblankc(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-void skipblanks(std::string_view& in) {
-  size_t i = 0;
-  while (i < in.size() && isblankc(in[i])) ++i;
-  in.remove_prefix(i);
-}
-
-inline bool isdigitc(char c) { return c >= '0' && c <= '9'; }
+using namespace scandetail;
 
 // A plain decimal real at the start of a text: sign, digits, point, digits,
 // exponent, followed by a blank or the end. Only such tokens take the fast
@@ -28,36 +22,67 @@ struct Plain {
   bool exact = false;       // digits and scale hold the value exactly
 };
 
-// Whether the eight bytes at `p` are all digits, and their value: the usual
-// eight-at-once conversion with three multiplications.
-inline bool eightdigits(const char* p, uint32_t& value) {
-  uint64_t v;
-  std::memcpy(&v, p, sizeof v);
-  if ((v & 0xF0F0F0F0F0F0F0F0ull) != 0x3030303030303030ull ||
-      ((v + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) != 0x3030303030303030ull) {
-    return false;
+// How far the first word of a real took it.
+enum class Stage { whole, fraction, done };
+
+// Takes the digits, point and digits at s[i..n) that lie in its first eight
+// bytes into p, from one word, and moves i past them. The commonest reals
+// ("951.81", "0", "-1.5") end there: done. Otherwise the whole part or the
+// fraction goes on after the word.
+[[gnu::always_inline]] inline Stage firstword(const char* s, size_t& i, size_t n, Plain& p, size_t& count) {
+  if constexpr (std::endian::native == std::endian::little) {
+    uint64_t word = eightbytes(s, i, n);
+    uint64_t t = word - digitbias;
+    uint64_t other = nondigits(t);
+    int whole = other == 0 ? 8 : std::countr_zero(other) / 8;
+    p.digits = digitsvalue(t, whole);
+    count = static_cast<size_t>(whole);
+    if (whole == 8 || i + static_cast<size_t>(whole) >= n || s[i + static_cast<size_t>(whole)] != '.') {
+      i += static_cast<size_t>(whole);
+      return whole == 8 ? Stage::whole : Stage::done;
+    }
+    int skip = whole + 1;  // the point
+    i += static_cast<size_t>(skip);
+    if (skip == 8) return Stage::fraction;
+    // The bytes after the point, taken from the word itself: the point's
+    // borrow has changed them in t. The zero bytes shifted in are no digits.
+    uint64_t tf = (word >> (8 * skip)) - digitbias;
+    int fraction = std::countr_zero(nondigits(tf)) / 8;
+    p.digits = p.digits * powers10[fraction] + digitsvalue(tf, fraction);
+    p.scale = -fraction;
+    count += static_cast<size_t>(fraction);
+    i += static_cast<size_t>(fraction);
+    return skip + fraction == 8 ? Stage::fraction : Stage::done;
+  } else {
+    (void)s, (void)n, (void)p, (void)count;
+    return Stage::whole;
   }
-  v -= 0x3030303030303030ull;
-  v = (v * 10) + (v >> 8);
-  v = (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
-       (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
-  value = static_cast<uint32_t>(v);
-  return true;
 }
 
-Plain plainreal(std::string_view s) {
+// Takes the digits at s[i..n) into p, eight at a time while they stay
+// within 19; each lowers the scale when `fraction`. False (nothing taken of
+// the last run) when there are more than 19 in all.
+[[gnu::always_inline]] inline bool takedigits(const char* s, size_t& i, size_t n, Plain& p, size_t& count, bool fraction) {
+  for (;;) {
+    uint64_t value;
+    int run = digitrun(s, i, n, value);
+    if (count + static_cast<size_t>(run) > 19) return false;
+    p.digits = p.digits * powers10[run] + value;
+    if (fraction) p.scale -= run;
+    count += static_cast<size_t>(run);
+    i += static_cast<size_t>(run);
+    if (run < 8) return true;
+  }
+}
+
+// The same as plainreal below, digit by digit: for texts of more than 19
+// digits, whose further digits make the value inexact.
+Plain plainrealbytes(std::string_view s) {
   Plain p;
   size_t i = 0, n = s.size();
   if (i < n && (s[i] == '+' || s[i] == '-')) p.negative = s[i++] == '-';
-  // Up to 19 digits are kept (leading zeros included); more make the value
-  // inexact and send it to the slow path.
   size_t count = 0;
   bool overflow = false;
-  uint32_t eight;
-  while (count + 8 <= 19 && i + 8 <= n && eightdigits(s.data() + i, eight)) {
-    p.digits = p.digits * 100000000 + eight;
-    i += 8, count += 8;
-  }
   for (; i < n && isdigitc(s[i]); ++i, ++count) {
     if (count < 19) {
       p.digits = p.digits * 10 + static_cast<uint64_t>(s[i] - '0');
@@ -67,11 +92,6 @@ Plain plainreal(std::string_view s) {
   }
   if (i < n && s[i] == '.') {
     ++i;
-    while (count + 8 <= 19 && i + 8 <= n && eightdigits(s.data() + i, eight)) {
-      p.digits = p.digits * 100000000 + eight;
-      p.scale -= 8;
-      i += 8, count += 8;
-    }
     for (; i < n && isdigitc(s[i]); ++i, ++count) {
       if (count < 19) {
         p.digits = p.digits * 10 + static_cast<uint64_t>(s[i] - '0');
@@ -97,6 +117,41 @@ Plain plainreal(std::string_view s) {
   if (i < n && !isblankc(s[i])) return {};
   p.length = i;
   p.exact = !overflow;
+  return p;
+}
+
+[[gnu::always_inline]] inline Plain plainreal(std::string_view s) {
+  Plain p;
+  size_t i = 0, n = s.size();
+  if (i < n && (s[i] == '+' || s[i] == '-')) p.negative = s[i++] == '-';
+  // Up to 19 digits are kept (leading zeros included); a text of more is
+  // inexact, and is measured digit by digit.
+  size_t count = 0;
+  Stage stage = firstword(s.data(), i, n, p, count);
+  if (stage == Stage::whole) {
+    if (!takedigits(s.data(), i, n, p, count, false)) return plainrealbytes(s);
+    if (i < n && s[i] == '.') {
+      ++i;
+      stage = Stage::fraction;
+    }
+  }
+  if (stage == Stage::fraction && !takedigits(s.data(), i, n, p, count, true)) return plainrealbytes(s);
+  if (count == 0) return {};
+  if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    bool negative = false;
+    if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    size_t exponentdigits = 0;
+    int exponent = 0;
+    for (; i < n && isdigitc(s[i]); ++i, ++exponentdigits) {
+      if (exponent < 100000) exponent = exponent * 10 + (s[i] - '0');
+    }
+    if (exponentdigits == 0) return {};
+    p.scale += negative ? -exponent : exponent;
+  }
+  if (i < n && !isblankc(s[i])) return {};
+  p.length = i;
+  p.exact = true;
   return p;
 }
 
@@ -166,51 +221,40 @@ bool scanreal(std::string_view& in, Real& out, const char* format) {
 
 }  // namespace
 
-// A scan reads a C string: a NUL ends it. No conversion takes a NUL as part
-// of its input (it is neither a blank, a digit nor part of a word), and the
-// C library reads only up to it.
-bool scanlong(std::string_view& in, int64_t& out) {
-  skipblanks(in);
-  size_t i = 0;
-  bool negative = false;
-  if (i < in.size() && (in[i] == '+' || in[i] == '-')) negative = in[i++] == '-';
-  if (i >= in.size() || !isdigitc(in[i])) return false;
-  const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
-  uint64_t magnitude = 0;
-  // Eighteen digits cannot overflow; only longer numbers need the check.
-  size_t start = i;
-  for (; i < in.size() && isdigitc(in[i]) && i - start < 18; ++i) magnitude = magnitude * 10 + (in[i] - '0');
-  bool overflow = false;
-  for (; i < in.size() && isdigitc(in[i]); ++i) {
-    uint64_t digit = static_cast<uint64_t>(in[i] - '0');
-    if (!overflow && magnitude <= (limit - digit) / 10) {
-      magnitude = magnitude * 10 + digit;
-    } else {
-      overflow = true;
-    }
-  }
-  in.remove_prefix(i);
-  if (overflow) magnitude = limit;
-  out = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
-  return true;
-}
-
-bool scanshort(std::string_view& in, int16_t& out) {
-  int64_t value;
-  if (!scanlong(in, value)) return false;
-  out = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(value) & 0xFFFF));
-  return true;
-}
-
 bool scandouble(std::string_view& in, double& out) { return scanreal(in, out, "%lf%n"); }
 bool scanfloat(std::string_view& in, float& out) { return scanreal(in, out, "%f%n"); }
 
-bool scanword(std::string_view& in, std::string& out, size_t width) {
+bool scanword(std::string_view& in, std::string_view& out, size_t width) {
   skipblanks(in);
-  size_t i = 0;
-  while (i < in.size() && i < width && !isblankc(in[i]) && in[i] != '\0') ++i;
+  size_t i = 0, n = std::min(in.size(), width);
+  while (i < n) {
+    if constexpr (std::endian::native == std::endian::little) {
+      // Eight bytes at a time up to the first one below '!': only such a
+      // byte can end the word (a blank or a NUL); the test flags the first
+      // of them exactly.
+      if (i + 8 <= n) {
+        uint64_t word;
+        std::memcpy(&word, in.data() + i, sizeof word);
+        uint64_t low = (word - 0x2121212121212121ull) & ~word & 0x8080808080808080ull;
+        if (low == 0) {
+          i += 8;
+          continue;
+        }
+        i += static_cast<size_t>(std::countr_zero(low) / 8);
+      }
+    }
+    if (isblankc(in[i]) || in[i] == '\0') break;
+    ++i;
+  }
   if (i == 0) return false;
-  out.assign(in.substr(0, i));
+  out = in.substr(0, i);
   in.remove_prefix(i);
+  return true;
+}
+
+bool scanword(std::string_view& in, std::string& out, size_t width) {
+  std::string_view word;
+  if (!scanword(in, word, width)) return false;
+  out.assign(word);
   return true;
 }

@@ -1,5 +1,7 @@
 #include "lib/textreader.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -8,25 +10,14 @@
 
 namespace {
 
-constexpr int bufsize = 4098;
-constexpr char lf = 10, cr = 13, ctrlz = 26;
+using textinput::bufsize;
+using textinput::slack;
 
-// Scans the visible run of b[at..stop): eight bytes at a time while none of
-// them is a control byte, then byte by byte. Returns where the run ends.
-inline int visiblerun(const char* b, int at, int stop) {
-  while (at + 8 <= stop) {
-    uint64_t word;
-    std::memcpy(&word, b + at, sizeof word);
-    if (((word - 0x2020202020202020ull) & ~word & 0x8080808080808080ull) != 0) break;
-    at += 8;
-  }
-  while (at < stop && static_cast<unsigned char>(b[at]) >= 32) ++at;
-  return at;
-}
+constexpr char lf = 10, cr = 13, ctrlz = 26;
 
 }  // namespace
 
-TextInput::TextInput(File& file) : file_(file), buffer_(new (std::nothrow) char[bufsize]()) {
+TextInput::TextInput(File& file) : file_(file), buffer_(new (std::nothrow) char[bufsize + slack]()) {
   if (buffer_ == nullptr) return;
   opened_ = true;
   file_.seek(1, 0);
@@ -40,6 +31,8 @@ TextInput::TextInput(File& file) : file_(file), buffer_(new (std::nothrow) char[
 
 // Loads the next piece of the file; false at the end (buffer released).
 bool TextInput::load() {
+  // A new load puts other bytes where the noted rest of a line was.
+  noted_.start = -1;
   if (remaining_ <= 0 || buffer_ == nullptr) {
     buffer_.reset();
     fill_ = 0;
@@ -68,28 +61,17 @@ bool TextInput::load() {
   return true;
 }
 
+int TextInput::slowline(std::string_view& line, std::string& store, int max) {
+  int count = this->line(store, max);
+  line = store;
+  return count;
+}
+
 int TextInput::line(std::string& line, int max) {
-  // The common case, a whole line (or its first max characters) lying in
-  // the buffer and ended by CR LF or LF, in one step; the rules below give
-  // the same result for it.
-  if (pos_ < fill_ && max > 0) {
-    const char* b = buffer_.get();
-    int stop = std::min(fill_, pos_ + max);
-    int at = visiblerun(b, pos_, stop);
-    int count = at - pos_;
-    int after = -1;  // where the next line begins
-    if (count == max) {
-      after = at;
-    } else if (at < fill_ && b[at] == '\n') {
-      after = at + 1;
-    } else if (at + 1 < fill_ && b[at] == '\r' && b[at + 1] == '\n') {
-      after = at + 2;
-    }
-    if (after >= 0) {
-      line.assign(b + pos_, static_cast<size_t>(count));
-      pos_ = after;
-      return count;
-    }
+  int quick;
+  if (const char* start = quickline(max, quick)) {
+    line.assign(start, static_cast<size_t>(quick));
+    return quick;
   }
   line.clear();
   int count = 0;
@@ -103,7 +85,7 @@ int TextInput::line(std::string& line, int max) {
     const char* b = buffer_.get();
     int start = pos_;
     int stop = std::min(fill_, pos_ + (max - count));
-    int at = visiblerun(b, start, stop);
+    int at = textinput::visiblerun(b, start, stop);
     if (at > start) {
       line.append(b + start, static_cast<size_t>(at - start));
       count += at - start;

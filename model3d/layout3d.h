@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "interchange/fieldtable.h"
+#include "interchange/keyindex.h"
 
 namespace model3d {
 
@@ -42,6 +43,7 @@ struct Kind {
   const char* name;
   fields::Table lines;
   std::span<const Preset> presets;
+  fields::KeyIndex keys{lines};  // the lines by their keys
 };
 
 // The kind of a status; null for NULDATA and the statuses that name none.

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "interchange/fieldtext.h"
+#include "model3d/layout3d.h"
 #include "model3d/sample3d.h"
 #include "testkit/harness.h"
 
@@ -377,6 +379,23 @@ TEST(SceneToText, MeterEveryTenRecords) {
   for (int i = 1; i < 25; ++i) scene += Rec(2).f64(i).f64(0).f64(0).done();
   std::string text = textfrom(scene, start + shows({44, 84, 100}));
   EXPECT_NE(text.find("ST:PT   {24}\r\nPT: 24 0 0\r\nEOF\r\n"), std::string::npos);
+}
+
+// Each kind's index finds what a walk through its table finds.
+TEST(TextToScene, IndexOfEveryKind) {
+  for (const model3d::Kind& kind : model3d::allkinds()) {
+    EXPECT_EQ(kind.keys.table().data(), kind.lines.data());
+    for (const fields::Line& line : kind.lines) {
+      for (std::string third : {":", " ", ""}) {
+        std::string label = std::string(line.key, 2) + third;
+        EXPECT_EQ(kind.keys.find(label), fields::findline(kind.lines, label)) << kind.name << " " << label;
+        if (third == ":") {
+          EXPECT_NE(kind.keys.find(label), nullptr);
+        }
+      }
+    }
+    EXPECT_EQ(kind.keys.find("QQ:"), nullptr);
+  }
 }
 
 TEST(TextToScene, KeyLinesAndTheirFields) {

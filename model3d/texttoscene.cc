@@ -18,7 +18,7 @@ using interchange::TextReader;
 // Applies the key line in `reader` to a record of `kind`; a key the kind does
 // not list is reported with the whole line.
 void applykey(Context& ctx, const Kind& kind, const TextReader& reader, uint8_t* record) {
-  const fields::Line* line = fields::findline(kind.lines, reader.label);
+  const fields::Line* line = kind.keys.find(reader.label);
   if (line == nullptr) {
     interchange::unknownline(ctx, std::string("ST:") + kind.section, reader);
     return;
@@ -79,7 +79,8 @@ bool textToScene(Context& ctx) {
     reader.readvalue();
     const Kind* kind = kindnamed(reader.value);
     if (kind == nullptr) {
-      ctx.console.printf("%s%cWarning bad status %s, dumping a NULDATA%s", crlf, bell, reader.value.c_str(), crlf);
+      ctx.console.printf("%s%cWarning bad status %.*s, dumping a NULDATA%s", crlf, bell,
+                         static_cast<int>(reader.value.size()), reader.value.data(), crlf);
       ctx.console.workstart();
     }
     readsection(ctx, kind, reader, record);

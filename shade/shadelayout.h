@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "interchange/fieldtable.h"
+#include "interchange/keyindex.h"
 #include "lib/bytes.h"
 
 namespace shade {
@@ -25,6 +26,9 @@ inline constexpr fields::Line lines[] = {
     // x, y
     fields::line("PT", {fields::single(0), fields::single(4)}),
 };
+
+// The lines by their keys.
+inline constexpr fields::KeyIndex keys(lines);
 
 namespace detail {
 

@@ -88,7 +88,7 @@ bool textToShade(Context& ctx) {
       break;
     }
     reader.readvalue();
-    if (const fields::Line* found = fields::findline(lines, reader.label)) {
+    if (const fields::Line* found = shade::keys.find(reader.label)) {
       fields::applyline(*found, reader.value, record);
       if (found == &lines[shade::polygonrecord]) {
         running = shade::pointcount(record);
