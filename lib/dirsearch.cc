@@ -57,8 +57,9 @@ int findfirst(const std::string& pattern, FoundFile& found) {
   while (dirent* entry = readdir(stream)) {
     std::string name = entry->d_name;
     if (name.empty() || name[0] == '.' || !endswith(name, suffix)) continue;
+    // Asked through the directory already open, links followed.
     struct stat info;
-    if (stat((dir + name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (sys::fstatat(dirfd(stream), name, info, 0) != 0 || !S_ISREG(info.st_mode)) continue;
     FoundFile file;
     file.name = std::move(name);
     stamp(file, info.st_mtime);
