@@ -75,6 +75,27 @@ enum class Stage { whole, fraction, done };
   }
 }
 
+// The exponent of a plain real from `i` on, if it has one, and its end: the
+// text's end or a blank. False when the text is no plain real.
+[[gnu::always_inline]] inline bool plainend(std::string_view s, size_t i, Plain& p) {
+  size_t n = s.size();
+  if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    bool negative = false;
+    if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    size_t exponentdigits = 0;
+    int exponent = 0;
+    for (; i < n && isdigitc(s[i]); ++i, ++exponentdigits) {
+      if (exponent < 100000) exponent = exponent * 10 + (s[i] - '0');
+    }
+    if (exponentdigits == 0) return false;
+    p.scale += negative ? -exponent : exponent;
+  }
+  if (i < n && !isblankc(s[i])) return false;
+  p.length = i;
+  return true;
+}
+
 // The same as plainreal below, digit by digit: for texts of more than 19
 // digits, whose further digits make the value inexact.
 Plain plainrealbytes(std::string_view s) {
@@ -102,20 +123,7 @@ Plain plainrealbytes(std::string_view s) {
     }
   }
   if (count == 0) return {};
-  if (i < n && (s[i] == 'e' || s[i] == 'E')) {
-    ++i;
-    bool negative = false;
-    if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-    size_t exponentdigits = 0;
-    int exponent = 0;
-    for (; i < n && isdigitc(s[i]); ++i, ++exponentdigits) {
-      if (exponent < 100000) exponent = exponent * 10 + (s[i] - '0');
-    }
-    if (exponentdigits == 0) return {};
-    p.scale += negative ? -exponent : exponent;
-  }
-  if (i < n && !isblankc(s[i])) return {};
-  p.length = i;
+  if (!plainend(s, i, p)) return {};
   p.exact = !overflow;
   return p;
 }
@@ -137,20 +145,7 @@ Plain plainrealbytes(std::string_view s) {
   }
   if (stage == Stage::fraction && !takedigits(s.data(), i, n, p, count, true)) return plainrealbytes(s);
   if (count == 0) return {};
-  if (i < n && (s[i] == 'e' || s[i] == 'E')) {
-    ++i;
-    bool negative = false;
-    if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-    size_t exponentdigits = 0;
-    int exponent = 0;
-    for (; i < n && isdigitc(s[i]); ++i, ++exponentdigits) {
-      if (exponent < 100000) exponent = exponent * 10 + (s[i] - '0');
-    }
-    if (exponentdigits == 0) return {};
-    p.scale += negative ? -exponent : exponent;
-  }
-  if (i < n && !isblankc(s[i])) return {};
-  p.length = i;
+  if (!plainend(s, i, p)) return {};
   p.exact = true;
   return p;
 }
