@@ -55,7 +55,7 @@ class MemorySink final : public Sink {
 // turn waits for it, so memory stays bounded.
 class TurnSink final : public Sink {
  public:
-  static constexpr size_t limit = 1 << 20;
+  static constexpr size_t limit = 256 << 10;
 
   bool write(std::string_view bytes) override;
   // The job's turn has come (on the thread that shows the jobs).

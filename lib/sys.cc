@@ -271,7 +271,7 @@ constexpr int endingsignals[] = {SIGINT, SIGTERM, SIGHUP};
 // program runs (one for each file of a batch that is being written). A
 // slot's name is copied in before it is marked in use, so the handler never
 // sees half of one; it uses only async-signal-safe calls.
-constexpr int armslots = 256;
+constexpr int armslots = 512;
 struct Armed {
   int dir = -1;
   char name[NAME_MAX + 1] = {};
