@@ -57,6 +57,10 @@ TEST(Batch, ManyWorkersShowAndLeaveWhatOneDoes) {
     texts[name] = text(static_cast<uint64_t>(i + 1), 20 + 37 * i);
   }
   texts["c.twg"] = "ST:S0   {0}\r\nTT: 3 0 0 0 0\r\nEOF\r\n";
+  // More warnings than a file ahead may hold before its turn: it waits.
+  std::string noisy = "ST:S0   {0}\r\n";
+  for (int i = 0; i < 12000; ++i) noisy += "ZZ: " + std::to_string(i) + "\r\n";
+  texts["b.twg"] = noisy + "EOF\r\n";
   texts["d.twg"] = "ST:S1   {0}\r\nST:S2   {1}\r\nEOF\r\n";
   std::map<std::string, std::string> failing = texts;
   failing["m.twg"] = "VR: 54\r\nEOF\r\n";
