@@ -4,6 +4,7 @@
 
 #include "lib/console.h"
 #include "lib/file.h"
+#include "lib/ioresult.h"
 #include "lib/sys.h"
 #include "lib/textreader.h"
 #include "textdump/dump.h"
@@ -17,8 +18,10 @@ bool dumpfile(const std::string& name) {
     conprintf("File: %s not found%s", name.c_str(), crlf);
     return true;
   }
+  // A file that exists but cannot be read is no success to pass over in
+  // silence: the system's reason is shown, and the run goes on.
   int handle = fileopen(name, 0);
-  if (handle < 0) return true;
+  if (!ioresult(handle)) return true;
   TextInput in(*diskfile(handle));
   if (!in.ok()) {
     conprintf("%c%sFATAL ERROR: not enough memory%s", bell, crlf, crlf);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,23 @@ TEST(Textdump, DirectoryIsNotFound) {
   dir.write("a.txt", "A");
   auto got = testkit::run(TEXTDUMP_EXE, {"a.txt", "notes"}, dir.path());
   EXPECT_EQ(got.out, banner + total(2) + notfound("notes") + dump("a.txt", "A"));
+  EXPECT_EQ(got.status, 0);
+}
+
+// A file that exists but may not be read is reported with the system's
+// reason, not passed over in silence, and the run goes on.
+TEST(Textdump, AnUnreadableFileIsReported) {
+  testkit::TempDir dir;
+  dir.write("a.txt", "A");
+  dir.write("secret.txt", "S");
+  chmod(dir.path().c_str(), 0755);
+  chmod(dir.at("a.txt").c_str(), 0644);
+  chmod(dir.at("secret.txt").c_str(), 0);
+  // Permissions bind only a user who is not root: run as nobody then.
+  int user = geteuid() == 0 ? 65534 : -1;
+  std::string program = user >= 0 ? testkit::copyprogram(dir, TEXTDUMP_EXE) : std::string(TEXTDUMP_EXE);
+  auto got = testkit::run(program, {"a.txt", "secret.txt"}, dir.path(), {}, 60, user);
+  EXPECT_EQ(got.out, banner + total(2) + "\n13: Permission denied\n" + dump("a.txt", "A"));
   EXPECT_EQ(got.status, 0);
 }
 
