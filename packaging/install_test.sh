@@ -76,7 +76,8 @@ if [ "$examples" != - ]; then
   cmp -s plain.twg example.twg || fail "the example wrote another text than tarvo"
   pc=$(find "$prefix" -name tarvo.pc | head -1)
   if command -v pkg-config >/dev/null && [ -n "$pc" ]; then
-    flags=$(PKG_CONFIG_PATH=$(dirname "$pc") PKG_CONFIG_SYSROOT_DIR="$stage/root" pkg-config --cflags --libs tarvo)
+    # The file names its prefix from where it stands: no sysroot is needed.
+    flags=$(PKG_CONFIG_PATH=$(dirname "$pc") pkg-config --cflags --libs tarvo)
     # shellcheck disable=SC2086
     c++ -std=c++20 "$examples/translate.cc" $flags -o "$stage/pkgexample" ||
       fail "the example does not build with pkg-config's flags: $flags"
