@@ -1,21 +1,12 @@
 #include "front/filejob.h"
 
 #include <cerrno>
-#include <sys/stat.h>
 
 #include "lib/ioresult.h"
 #include "lib/sys.h"
 #include "tarvo/translators.h"
 
 namespace {
-
-// Same file: the same device and inode, which also catches two spellings of
-// one name and links.
-bool samefile(const std::string& a, const std::string& b) {
-  struct stat first, second;
-  if (sys::stat(a, first) != 0 || sys::stat(b, second) != 0) return false;
-  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
 
 // The stem of a name that the directory search delivered: all before its
 // last full stop. The name is one file name: a backslash in it separates
@@ -83,7 +74,7 @@ void FileJob::translate(Console& console) {
   console.printf(mode_.opening, inpath.c_str(), outpath_.c_str(), crlf);
 
   ending_ = Ending::abort;
-  if ((in.ext == out.ext && in.name == out.name) || samefile(source, target)) {
+  if ((in.ext == out.ext && in.name == out.name) || hostsame(source, target)) {
     console.write("Cannot translate to file of the same name.");
     return;
   }

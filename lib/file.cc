@@ -79,6 +79,12 @@ int hostexists(const std::string& host) {
   return S_ISDIR(info.st_mode) ? 0 : 1;
 }
 
+int hostsame(const std::string& a, const std::string& b) {
+  struct stat first, second;
+  if (sys::stat(a, first) != 0 || sys::stat(b, second) != 0) return 0;
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino ? 1 : 0;
+}
+
 int fileexists(const std::string& path) { return hostexists(sys::hostpath(path)); }
 
 std::string hostjoin(const std::string& dir, const std::string& name) {

@@ -56,14 +56,6 @@ std::string failure(const Report& report, const std::string& output) {
   return report.failure;
 }
 
-// Same file: the same device and inode, which also catches two spellings of
-// one name and links.
-bool samefile(const std::string& a, const std::string& b) {
-  struct stat first, second;
-  if (sys::stat(a, first) != 0 || sys::stat(b, second) != 0) return false;
-  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
 }  // namespace
 
 Outcome convert(const std::string& input, const std::string& output) {
@@ -108,7 +100,7 @@ Outcome convert(const std::string& input, const std::string& output) {
     return o;
   }
 
-  if (samefile(input, output)) {
+  if (hostsame(input, output)) {
     o.error = "the picture would overwrite the input " + output;
     fileclose(in);
     return o;

@@ -1,5 +1,4 @@
 #include <cerrno>
-#include <sys/stat.h>
 
 #include "draw2d/drawingtotext.h"
 #include "draw2d/texttodrawing.h"
@@ -7,7 +6,6 @@
 #include "lib/console.h"
 #include "lib/file.h"
 #include "lib/outfile.h"
-#include "lib/sys.h"
 #include "model3d/scenetotext.h"
 #include "model3d/texttoscene.h"
 #include "shade/shadetext.h"
@@ -74,9 +72,7 @@ bool translatefile(Mode mode, const std::string& input, const std::string& outpu
   if (translator == nullptr) return false;
   ToCaller sink(console);
   Console screen(sink);
-  struct stat in, out;
-  if (sys::stat(input, in) == 0 && sys::stat(output, out) == 0 && in.st_dev == out.st_dev &&
-      in.st_ino == out.st_ino) {
+  if (hostsame(input, output)) {
     screen.write("Cannot translate to file of the same name.");
     return false;
   }
