@@ -45,6 +45,7 @@ void usage() {
 
 int main(int argc, char** argv) {
   sys::standardstreams();
+  sys::removeonendingsignals();
   stdbinary();
   conwrite("DRAWING <---> Tarvo ascii conversion program ");
   conprintf("%s %s %s", "Version 5.4", "Revision 7", crlf);

@@ -6,6 +6,7 @@
 #include "lib/console.h"
 #include "lib/file.h"
 #include "lib/outfile.h"
+#include "lib/sys.h"
 #include "model3d/scenetotext.h"
 #include "model3d/texttoscene.h"
 #include "shade/shadetext.h"
@@ -97,6 +98,8 @@ bool translatefile(Mode mode, const std::string& input, const std::string& outpu
   fileclose(source);
   return ok;
 }
+
+void removetemporariesonsignal() { sys::removeonendingsignals(); }
 
 const char* version() { return TARVO_VERSION; }
 
