@@ -6,7 +6,7 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "console/ioresult.h"
+#include "console/errortext.h"
 #include "platform/sys.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "console/errortext.h"
 #include "console/ioresult.h"
 #include "console/meter.h"
 #include "testkit/harness.h"
