@@ -1,6 +1,6 @@
 #include "front/modes.h"
 
-#include "lib/strings.h"
+#include "text/strings.h"
 
 namespace {
 
