@@ -46,6 +46,7 @@ bool TurnSink::write(std::string_view bytes) {
     // Under the lock, so that nothing comes between the held bytes that
     // turn() writes and these.
     case State::shown: return show(bytes);
+    case State::heldback: held_.append(bytes); return true;
     case State::held:
       held_.append(bytes);
       if (held_.size() >= limit) changed_.wait(lock, [this] { return state_ != State::held; });
@@ -63,9 +64,14 @@ void TurnSink::turn() {
   changed_.notify_all();
 }
 
+void TurnSink::reporting(int error) {
+  std::lock_guard lock(mutex_);
+  if (state_ == State::shown && holdfailures_ != nullptr && holdfailures_(error)) state_ = State::heldback;
+}
+
 std::string TurnSink::taketurn() {
   std::lock_guard lock(mutex_);
-  if (state_ != State::held) return {};
+  if (state_ != State::held && state_ != State::heldback) return {};
   state_ = State::shown;
   changed_.notify_all();
   std::string bytes = std::exchange(held_, {});
@@ -84,7 +90,7 @@ void TurnSink::drop() {
 bool TurnSink::waitturn() {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return state_ != State::held; });
-  return state_ == State::shown;
+  return state_ != State::dropped;
 }
 
 size_t TurnSink::shown() {
@@ -162,6 +168,7 @@ bool Console::ioresult(long result) {
   if (result != -1) return true;
   int number = errno;
   lasterror_ = number;
+  sink_.reporting(number);
   printf("\n%d: ", number);
   write(errortext(number));
   return false;

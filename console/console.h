@@ -25,6 +25,8 @@ class Sink {
   // Writes all of `bytes`; false when the system refused (the bytes are
   // then dropped: a console carries messages only).
   virtual bool write(std::string_view bytes) = 0;
+  // A failure report for the error number `error` is about to be written.
+  virtual void reporting(int /*error*/) {}
 };
 
 // Standard output, one write(2) per message (retried until all is out).
@@ -72,9 +74,15 @@ class TurnSink final : public Sink {
   // The first `count` bytes written are not shown: a job made again in
   // place of one that had shown them writes them again.
   void skip(size_t count);
+  // From a failure report of an error for which `which` is true on, the
+  // job's bytes are held again (also after its turn, then without waiting),
+  // until taketurn hands them over or drop drops them: a job that may be
+  // made again has shown nothing of a failure that it may not meet again.
+  void holdfailures(bool (*which)(int error)) { holdfailures_ = which; }
+  void reporting(int error) override;
 
  private:
-  enum class State { held, shown, dropped };
+  enum class State { held, shown, heldback, dropped };
   // Shows `bytes`, less what is still to be skipped (under the lock).
   bool show(std::string_view bytes);
 
@@ -84,6 +92,7 @@ class TurnSink final : public Sink {
   std::string held_;
   size_t shown_ = 0;
   size_t skip_ = 0;
+  bool (*holdfailures_)(int) = nullptr;
   StdoutSink out_;
 };
 

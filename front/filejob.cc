@@ -43,6 +43,8 @@ FileJob::FileJob(const Mode& mode, const interchange::Options& options, FileName
       before_(before),
       carry_(carryfrom(std::move(before))),
       left_(leaving_.get_future().share()) {
+  // A file that may be run again shows no failure it may not meet again.
+  sink_.holdfailures(shortof);
   const PathParts& in = names_.in;
   const PathParts& out = names_.out;
   inpath_ = pathbuild(in.dir, in.name, in.ext);

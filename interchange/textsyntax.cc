@@ -88,6 +88,21 @@ void badfirstlabel(Context& ctx, std::string_view label, const char* hint) {
   ctx.console.write(hint);
 }
 
+bool otherkindfirst(Context& ctx, TextReader& reader, std::string_view own, const char* hint) {
+  if (reader.label != "ST:") return false;
+  reader.readvalue();
+  reader.keepvalue();
+  std::string_view name = reader.value.substr(0, reader.value.find_first_of(" \t\r\n\x1a"));
+  for (std::string_view first : {"S0", "3S0", "SHD"}) {
+    if (name == first && name != own) {
+      badfirstlabel(ctx, "ST:" + std::string(name), hint);
+      ctx.failed = true;
+      return true;
+    }
+  }
+  return false;
+}
+
 bool opentext(Context& ctx, TextInput& in) {
   if (in.ok()) return true;
   ctx.console.printf("%c%sFATAL ERROR: not enough memory%s", bell, crlf, crlf);

@@ -109,7 +109,16 @@ class TextReader {
     return count != -1;
   }
   // Reads the rest of the line as the value text.
-  void readvalue() { full_ = in_.line(value, valuestore_, valuemax) == valuemax; }
+  void readvalue() {
+    if (kept_) {
+      kept_ = false;
+      return;
+    }
+    full_ = in_.line(value, valuestore_, valuemax) == valuemax;
+  }
+  // The next readvalue gives the value text just read once more: for a
+  // look at the first line's value before the translation reads it.
+  void keepvalue() { kept_ = true; }
   // The position of the text file reached, in bytes.
   int64_t position() const { return in_.position(); }
 
@@ -121,6 +130,7 @@ class TextReader {
   // The last value text filled valuemax: the reader may stand right in
   // front of its line end, which ends that line and is no empty line.
   bool full_ = false;
+  bool kept_ = false;
 };
 
 // The two-line warning for a line whose key the section does not know,
@@ -140,6 +150,14 @@ void unknownstatus(Context& ctx, int status, int64_t number);
 
 // "invalid file, bad first label" with the reader's hint.
 void badfirstlabel(Context& ctx, std::string_view label, const char* hint);
+
+// The translations from text, on the first label just read: a first line
+// "ST:" whose section name (up to the first blank, tab, CR, LF or Ctrl-Z)
+// begins another kind's text (S0 a drawing's, 3S0 a scene's, SHD a shade
+// file's) gets the bad-first-label lines with "ST:" and that name as the
+// label, and fails the translation (true). `own` is the reader's own first
+// section. The value text stays for the reader's next readvalue.
+bool otherkindfirst(Context& ctx, TextReader& reader, std::string_view own, const char* hint);
 
 // The translations from text: starts the reader on ctx.in. False (with the
 // fatal message, the translation failed) when it could not have its buffer.

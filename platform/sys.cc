@@ -71,7 +71,7 @@ bool injected(Faults::Op op, int fd) {
   if (fd <= 2) return false;
   long calls = ++counts[static_cast<int>(op)];
   for (const Faults& fault : planned.faults) {
-    if (fault.op == op && calls == fault.at) {
+    if (fault.op == op && (calls == fault.at || fault.at == -1)) {
       errno = fault.error;
       return true;
     }
@@ -90,7 +90,7 @@ bool injected(Faults::Op, int) { return false; }
 bool faultsplanned() {
 #ifdef TARVO_FAULT_SEAM
   for (const Faults& fault : plan().faults) {
-    if (fault.op != Faults::Op::none) return true;
+    if (fault.op != Faults::Op::none && fault.at > 0) return true;
   }
 #endif
   return false;
@@ -125,8 +125,13 @@ Faults parsefaults(const char* spec) {
   text.remove_prefix(text.find(':') + 1);
   char* end = nullptr;
   std::string rest(text);
-  long at = std::strtol(rest.c_str(), &end, 10);
-  if (end == rest.c_str() || *end != ':' || at <= 0) return plan;
+  long at = -1;
+  if (rest.starts_with("all:")) {
+    end = rest.data() + 3;
+  } else {
+    at = std::strtol(rest.c_str(), &end, 10);
+    if (end == rest.c_str() || *end != ':' || at <= 0) return plan;
+  }
   long error = std::strtol(end + 1, nullptr, 10);
   if (error <= 0) return plan;
   plan.op = op;

@@ -113,21 +113,24 @@ long descriptorsleft();
 // the descriptor all the same, as the system's does; a tmpfile call is an
 // open of a nameless file (O_TMPFILE), so "tmpfile:1:95" makes a program
 // behave as on a file system without them. Up to four faults may be given,
-// separated by commas ("tmpfile:1:95,fsync:1:5"). Read once, at the first
-// call.
+// separated by commas ("tmpfile:1:95,fsync:1:5"). N may be "all": every
+// such call fails ("tmpfile:all:95" for a whole file system without nameless
+// files); only faults at a counted call make a batch run on one worker.
+// Read once, at the first call.
 // With TARVO_FAULT_COUNT set, the program writes "reads=R writes=W fsyncs=F
 // closes=C" to standard error at its end, so that a test can aim at the
 // last call.
 struct Faults {
   enum class Op { none, read, write, fsync, close, tmpfile };
   Op op = Op::none;
-  long at = 0;
+  long at = 0;  // the call that fails, counted from 1; -1 for every call
   int error = 0;
 };
 // The first fault of `spec` (up to its end or a comma).
 Faults parsefaults(const char* spec);
 
-// True when TARVO_FAULT plans a fault (never without the seam).
+// True when TARVO_FAULT plans a fault at a counted call (never without the
+// seam).
 bool faultsplanned();
 
 }  // namespace sys
