@@ -90,9 +90,10 @@ void badfirstlabel(Context& ctx, std::string_view label, const char* hint) {
 
 bool otherkindfirst(Context& ctx, TextReader& reader, std::string_view own, const char* hint) {
   if (reader.label != "ST:") return false;
-  reader.readvalue();
-  reader.keepvalue();
-  std::string_view name = reader.value.substr(0, reader.value.find_first_of(" \t\r\n\x1a"));
+  // The longest name and the byte after it; the value text as the reader
+  // takes it has lost its tabs and other control bytes.
+  std::string_view rest = reader.ahead(4);
+  std::string_view name = rest.substr(0, rest.find_first_of(std::string_view(" \t\r\n\x1a", 5)));
   for (std::string_view first : {"S0", "3S0", "SHD"}) {
     if (name == first && name != own) {
       badfirstlabel(ctx, "ST:" + std::string(name), hint);

@@ -109,16 +109,9 @@ class TextReader {
     return count != -1;
   }
   // Reads the rest of the line as the value text.
-  void readvalue() {
-    if (kept_) {
-      kept_ = false;
-      return;
-    }
-    full_ = in_.line(value, valuestore_, valuemax) == valuemax;
-  }
-  // The next readvalue gives the value text just read once more: for a
-  // look at the first line's value before the translation reads it.
-  void keepvalue() { kept_ = true; }
+  void readvalue() { full_ = in_.line(value, valuestore_, valuemax) == valuemax; }
+  // Up to `count` bytes of the text after the label, as they stand.
+  std::string_view ahead(int count) const { return in_.ahead(count); }
   // The position of the text file reached, in bytes.
   int64_t position() const { return in_.position(); }
 
@@ -130,7 +123,6 @@ class TextReader {
   // The last value text filled valuemax: the reader may stand right in
   // front of its line end, which ends that line and is no empty line.
   bool full_ = false;
-  bool kept_ = false;
 };
 
 // The two-line warning for a line whose key the section does not know,
@@ -156,7 +148,7 @@ void badfirstlabel(Context& ctx, std::string_view label, const char* hint);
 // begins another kind's text (S0 a drawing's, 3S0 a scene's, SHD a shade
 // file's) gets the bad-first-label lines with "ST:" and that name as the
 // label, and fails the translation (true). `own` is the reader's own first
-// section. The value text stays for the reader's next readvalue.
+// section. Nothing is read: the reader stands where it stood.
 bool otherkindfirst(Context& ctx, TextReader& reader, std::string_view own, const char* hint);
 
 // The translations from text: starts the reader on ctx.in. False (with the
