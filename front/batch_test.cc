@@ -167,10 +167,13 @@ class Gate {
   std::thread thread_;
 };
 
-// Ten small drawings in/f00.2d ... in/f09.2d.
+// Ten drawings in/f00.2d ... in/f09.2d. The text of f05 is larger than its
+// output's buffer and a FIFO's together, so that the batch is still at f05
+// while a Gate on in/f05.twg does what it does.
 void tendrawings(const TempDir& dir) {
   for (int i = 0; i < 10; ++i) {
-    dir.write("in/f0" + std::to_string(i) + ".2d", draw2d::generatedrawing(static_cast<uint64_t>(40 + i), 60 + 20 * i));
+    dir.write("in/f0" + std::to_string(i) + ".2d",
+              draw2d::generatedrawing(static_cast<uint64_t>(40 + i), i == 5 ? 3000 : 60 + 20 * i));
   }
 }
 
@@ -363,8 +366,9 @@ unsigned long long blocked(const std::string& status) {
 
 TEST(Batch, OnlyTheShowingThreadTakesTheEndingSignals) {
   // Named temporaries, as on a file system without nameless files, and a
-  // signal at the moment the batch waits at f05's turn: every file that ran
-  // ahead has its hidden file then, and the signal removes them all.
+  // signal while the batch is at f05 (its output a FIFO, written directly):
+  // the files that ran ahead hold their hidden files then, and the signal
+  // removes them all.
   const std::map<std::string, std::string> env = {{"TARVO_JOBS", "4"}, {"TARVO_FAULT", "tmpfile:all:95"}};
   constexpr unsigned long long ending = 1ull << (SIGINT - 1) | 1ull << (SIGTERM - 1) | 1ull << (SIGHUP - 1);
   TempDir dir;
@@ -381,8 +385,14 @@ TEST(Batch, OnlyTheShowingThreadTakesTheEndingSignals) {
         }
         closedir(stream);
       }
-      for (const std::string& name : dir.list("in")) {
-        if (name.rfind(".tarvo-", 0) == 0) during.push_back(name);
+      // f06 to f09, done but for their turn, each with its hidden file.
+      for (auto until = std::chrono::steady_clock::now() + 10s;
+           during.size() < 4 && std::chrono::steady_clock::now() < until;) {
+        during.clear();
+        for (const std::string& name : dir.list("in")) {
+          if (name.rfind(".tarvo-", 0) == 0) during.push_back(name);
+        }
+        std::this_thread::sleep_for(1ms);
       }
       program->signal(SIGTERM);
     });
@@ -393,8 +403,7 @@ TEST(Batch, OnlyTheShowingThreadTakesTheEndingSignals) {
   for (const auto& [thread, mask] : masks) {
     EXPECT_EQ(mask & ending, thread == program->pid() ? 0 : ending) << thread;
   }
-  // f05's and those of the files ahead of it.
-  EXPECT_GE(during.size(), 2u);
+  EXPECT_EQ(during.size(), 4u);
   for (const std::string& name : dir.list("in")) EXPECT_NE(name.rfind(".tarvo-", 0), 0u) << name;
 }
 
