@@ -7,6 +7,8 @@
 //
 // Every call is independent: translations may run at the same time on
 // different threads, each with its own files and sink.
+//
+// The header needs C++17 or later (std::string_view).
 #pragma once
 
 #include <string>
