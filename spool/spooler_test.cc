@@ -92,7 +92,8 @@ TEST(NoPlotter, DsrLowShowsTheMessageSendsNothingAndClosesEverything) {
 
   EXPECT_EQ(result, -1) << "the program's status: 255";
   // The full stop stands at the start of the next line.
-  EXPECT_EQ(testkit::visible(shown), testkit::visible("Spooling PLOT.SPL:  0%\r\nNo plotter is connected to COM1\r\n."));
+  EXPECT_EQ(testkit::visible(shown),
+            testkit::visible("Spooling PLOT.SPL:  0%\r\nNo plotter is connected to COM1\r\n."));
   EXPECT_EQ(calls.ready, 1);
   EXPECT_EQ(calls.send + calls.sendstring, 0);
   EXPECT_EQ(calls.close, 1);

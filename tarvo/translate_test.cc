@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
@@ -131,6 +132,34 @@ TEST(Library, TranslatesFilesAsInMemory) {
   EXPECT_EQ(dir.list(), (std::vector<std::string>{"a.2d", "a.3d", "a.shd", "a.twg"}));
 }
 
+// ---- A host that set a locale of its own -------------------------------------
+
+// A host's German locale (a decimal comma) changes no number that the
+// library reads or writes: the unusual forms, read by the C library, read as
+// in the C locale.
+TEST(Library, AHostsLocaleChangesNoNumber) {
+  Collect ignore;
+  std::string text;
+  ASSERT_TRUE(tarvo::translate(tarvo::Mode::sceneToText, model3d::generatescene(3, 40), text, {}, ignore));
+  size_t at = text.find("\nSI: ");
+  ASSERT_NE(at, std::string::npos);
+  size_t end = text.find('\r', at + 1);
+  text.replace(at, end - at, "\nSI: 0x1.8p-1");
+  std::string scene, back;
+  ASSERT_TRUE(tarvo::translate(tarvo::Mode::textToScene, text, scene, {}, ignore));
+
+  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+    GTEST_SKIP() << "de_DE.UTF-8 is not available: generate it with locale-gen";
+  }
+  std::string hostscene;
+  bool read = tarvo::translate(tarvo::Mode::textToScene, text, hostscene, {}, ignore);
+  bool written = tarvo::translate(tarvo::Mode::sceneToText, hostscene, back, {}, ignore);
+  std::setlocale(LC_ALL, "C");
+  ASSERT_TRUE(read && written);
+  EXPECT_TRUE(hostscene == scene);
+  EXPECT_NE(back.find("\nSI: 0.75\r"), std::string::npos);
+}
+
 // ---- A sink that throws ------------------------------------------------------
 
 struct Thrown {};
@@ -244,7 +273,9 @@ TEST(ThrowingSink, NoHiddenFileIsLeftWithoutNamelessFiles) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << c.in;
-    if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "the fault seam was read before this test: run it alone, as ctest does";
+    if (WEXITSTATUS(status) == 3) {
+      GTEST_SKIP() << "the fault seam was read before this test: run it alone, as ctest does";
+    }
     EXPECT_NE(WEXITSTATUS(status), 1) << c.in << ": the sink's exception did not leave the call";
     EXPECT_NE(WEXITSTATUS(status), 2) << c.in << ": no hidden file while the output was written";
     EXPECT_EQ(WEXITSTATUS(status), 0) << c.in;
