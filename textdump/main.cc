@@ -39,17 +39,17 @@ Dumped dumpfile(const std::string& name) {
   char ch;
   while (in.getc(ch) == 0) dumper.add(static_cast<unsigned char>(ch));
   dumper.finish();
-  conprintf("*** END OF FILE : %s ***%s", name.c_str(), crlf);
   // The reader takes a failed read for the end of the file: a dump cut
-  // short that way is reported like a file that could not be opened.
+  // short that way ends with the system's reason, as for a file that could
+  // not be opened.
   int error = fileerror(handle);
-  fileclose(handle);
   if (error != 0) {
     errno = error;
     ioresult(-1);
-    return Dumped::missing;
   }
-  return Dumped::whole;
+  conprintf("*** END OF FILE : %s ***%s", name.c_str(), crlf);
+  fileclose(handle);
+  return error != 0 ? Dumped::missing : Dumped::whole;
 }
 
 }  // namespace

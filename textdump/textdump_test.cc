@@ -124,4 +124,23 @@ TEST(Textdump, AnUnreadableFileIsReported) {
   EXPECT_EQ(got.status, 1);
 }
 
+// A read that fails part way cuts the dump short with the system's reason
+// before its closing line; the other files are still shown, and the status
+// is 1. The second read of the file fails (the fault seam).
+TEST(Textdump, AReadThatFailsCutsTheDumpShort) {
+  const std::string big(300000, 'x');
+  auto got = runin(TEXTDUMP_EXE, {"a.txt", "big.txt"}, {{"a.txt", "A"}, {"big.txt", big}},
+                   {{"TARVO_FAULT", "read:2:5"}});
+  const std::string head = banner + total(2) + "*** TEXT DUMP of : big.txt ***\r\n";
+  const std::string tail = "\n5: Physical I/O error\n*** END OF FILE : big.txt ***\r\n" + dump("a.txt", "A");
+  ASSERT_TRUE(got.run.out.starts_with(head) && got.run.out.ends_with(tail))
+      << testkit::visible(got.run.out.substr(0, 300));
+  // What the first read brought is shown, and nothing after it.
+  size_t shown = got.run.out.size() - head.size() - tail.size();
+  EXPECT_GT(shown, 0u);
+  EXPECT_LT(shown, big.size());
+  EXPECT_EQ(got.run.out.substr(head.size(), shown), std::string(shown, 'x'));
+  EXPECT_EQ(got.run.status, 1);
+}
+
 }  // namespace
