@@ -15,19 +15,19 @@ namespace {
 // How the dump of one named file ended.
 enum class Dumped {
   whole,    // shown to its end
-  missing,  // not found, or could not be opened or read: the run goes on
+  unread,   // not found, or could not be opened or read: the run goes on
   fatal,    // the reader could not start: the program ends with status -1
 };
 
 Dumped dumpfile(const std::string& name) {
   if (!fileexists(name)) {
     conprintf("File: %s not found%s", name.c_str(), crlf);
-    return Dumped::missing;
+    return Dumped::unread;
   }
   // A file that exists but cannot be read is no success to pass over in
   // silence: the system's reason is shown, and the run goes on.
   int handle = fileopen(name, 0);
-  if (!ioresult(handle)) return Dumped::missing;
+  if (!ioresult(handle)) return Dumped::unread;
   TextInput in(*diskfile(handle));
   if (!in.ok()) {
     conprintf("%c%sFATAL ERROR: not enough memory%s", bell, crlf, crlf);
@@ -49,7 +49,7 @@ Dumped dumpfile(const std::string& name) {
   }
   conprintf("*** END OF FILE : %s ***%s", name.c_str(), crlf);
   fileclose(handle);
-  return error != 0 ? Dumped::missing : Dumped::whole;
+  return error != 0 ? Dumped::unread : Dumped::whole;
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   for (int i = argc - 1; i >= 1; --i) {
     Dumped dumped = dumpfile(argv[i]);
     if (dumped == Dumped::fatal) return 255;
-    if (dumped == Dumped::missing) status = 1;
+    if (dumped == Dumped::unread) status = 1;
   }
   return status;
 }
