@@ -58,15 +58,24 @@ bool TurnSink::write(std::string_view bytes) {
 void TurnSink::turn() {
   std::lock_guard lock(mutex_);
   if (state_ != State::held) return;
-  show(held_);
-  held_ = {};
-  state_ = State::shown;
+  if (failedat_ == std::string::npos) {
+    show(held_);
+    held_ = {};
+    state_ = State::shown;
+  } else {
+    // What came before the failure is shown; the failure stays held.
+    show(std::string_view(held_).substr(0, failedat_));
+    held_.erase(0, failedat_);
+    state_ = State::heldback;
+  }
   changed_.notify_all();
 }
 
 void TurnSink::reporting(int error) {
   std::lock_guard lock(mutex_);
-  if (state_ == State::shown && holdfailures_ != nullptr && holdfailures_(error)) state_ = State::heldback;
+  if (holdfailures_ == nullptr || !holdfailures_(error)) return;
+  if (state_ == State::shown) state_ = State::heldback;
+  if (state_ == State::held && failedat_ == std::string::npos) failedat_ = held_.size();
 }
 
 std::string TurnSink::taketurn() {

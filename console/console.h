@@ -93,6 +93,7 @@ class TurnSink final : public Sink {
   size_t shown_ = 0;
   size_t skip_ = 0;
   bool (*holdfailures_)(int) = nullptr;
+  size_t failedat_ = std::string::npos;  // where such a failure began in held_
   StdoutSink out_;
 };
 

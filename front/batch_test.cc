@@ -151,18 +151,22 @@ class Gate {
       close(fd);
     });
   }
-  // A batch that never opened the FIFO leaves the reader waiting: a writer
-  // of the test's own lets it go.
-  ~Gate() {
-    released_ = true;
-    int fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) close(fd);
-    thread_.join();
+  ~Gate() { finish(); }
+  // Waits for the reader, and gives what it read. A batch that never opened
+  // the FIFO leaves the reader waiting: a writer of the test's own lets it go.
+  std::string finish() {
+    if (thread_.joinable()) {
+      released_ = true;
+      int fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd >= 0) close(fd);
+      thread_.join();
+    }
+    return received;
   }
-  std::string received;
 
  private:
   std::string path_;
+  std::string received;
   std::atomic<bool> released_{false};
   std::thread thread_;
 };
@@ -212,7 +216,7 @@ TEST(Batch, ListedFilesGoneOrNoLongerRegularAtTheirTurnEndTheBatch) {
         Gate gate(dir.at("in/f05.twg"), [&] { c.during(dir); });
         got.run = testkit::run(TARVO_EXE, {"in/*.2d", "/t"}, dir.path(), {{"TARVO_JOBS", std::to_string(jobs)}}, 30);
         got.files = regularfiles(dir.at(c.left));
-        through[jobs == 1 ? 0 : 1] = std::move(gate.received);
+        through[jobs == 1 ? 0 : 1] = gate.finish();
       }
       EXPECT_EQ(got.run.status, 255) << jobs << " " << visible(got.run.out);
       EXPECT_TRUE(got.run.out.ends_with(c.ending)) << jobs << " " << visible(got.run.out);
@@ -376,9 +380,11 @@ TEST(Batch, OnlyTheShowingThreadTakesTheEndingSignals) {
   std::map<int, unsigned long long> masks;  // by thread
   std::vector<std::string> during;
   std::unique_ptr<testkit::Background> program;
+  std::atomic<pid_t> pid{0};
   {
     Gate gate(dir.at("in/f05.twg"), [&] {
-      std::string tasks = "/proc/" + std::to_string(program->pid()) + "/task";
+      while (pid == 0) std::this_thread::yield();
+      std::string tasks = "/proc/" + std::to_string(pid) + "/task";
       if (DIR* stream = opendir(tasks.c_str())) {
         while (dirent* entry = readdir(stream)) {
           if (entry->d_name[0] != '.') masks[std::atoi(entry->d_name)] = blocked(tasks + "/" + entry->d_name + "/status");
@@ -394,14 +400,16 @@ TEST(Batch, OnlyTheShowingThreadTakesTheEndingSignals) {
         }
         std::this_thread::sleep_for(1ms);
       }
-      program->signal(SIGTERM);
+      kill(pid, SIGTERM);
     });
     program = std::make_unique<testkit::Background>(TARVO_EXE, std::vector<std::string>{"in/*.2d", "/t"}, dir.path(), env);
+    pid = program->pid();
     EXPECT_EQ(program->finish(20s).status, 128 + SIGTERM);
   }
-  ASSERT_EQ(masks.size(), 5u);
+  // The showing thread and four workers (a sanitizer may add a thread).
+  ASSERT_GE(masks.size(), 5u);
   for (const auto& [thread, mask] : masks) {
-    EXPECT_EQ(mask & ending, thread == program->pid() ? 0 : ending) << thread;
+    EXPECT_EQ(mask & ending, thread == pid ? 0 : ending) << thread;
   }
   EXPECT_EQ(during.size(), 4u);
   for (const std::string& name : dir.list("in")) EXPECT_NE(name.rfind(".tarvo-", 0), 0u) << name;

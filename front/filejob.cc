@@ -40,7 +40,6 @@ FileJob::FileJob(const Mode& mode, const interchange::Options& options, FileName
       names_(std::move(names)),
       inbatch_(inbatch),
       outdir_(outdir),
-      before_(before),
       carry_(carryfrom(std::move(before))),
       left_(leaving_.get_future().share()) {
   // A file that may be run again shows no failure it may not meet again.

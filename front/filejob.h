@@ -75,7 +75,6 @@ class FileJob final : public OrderedJob {
   std::string outpath_;  // (in "removing" too)
   std::string source_;   // the files themselves, in the system's form
   std::string target_;
-  std::shared_future<int64_t> before_;
   interchange::Carry carry_;
   std::promise<int64_t> leaving_;
   std::shared_future<int64_t> left_;

@@ -304,6 +304,9 @@ std::atomic<int> making{0};
 std::atomic<bool> ending{false};
 
 void onending(int number) {
+  // The thread it interrupts may look at errno after it (when the signal
+  // was held back and the program does not end at once).
+  int saved = errno;
   ending.store(true);
   while (making.load() != 0) {
     struct timespec pause = {0, 100000};
@@ -319,6 +322,7 @@ void onending(int number) {
   // Blocked while this handler runs: delivered, with its default action, as
   // the handler returns, so the program ends with the signal.
   raise(number);
+  errno = saved;
 }
 
 }  // namespace
