@@ -123,4 +123,28 @@ TEST(Textdump, AnUnreadableFileIsReported) {
   EXPECT_EQ(got.status, 0);
 }
 
+// --help and --version alone answer with status 0 and a line end at the
+// end; beside another name, or written ./--help, they are files to dump.
+TEST(Textdump, HelpAndVersionAlone) {
+  const std::string help =
+      banner +
+      "Usage: textdump FILE...\r\n"
+      "Shows each FILE, the last one first, with its line ends as <CR> and <LF>\r\n"
+      "and every other byte outside 32 to 126 as its value, such as <9> for a tab.\r\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"--help"}, help},
+      {{"--version"}, std::string("textdump ") + TARVO_VERSION + "\n"},
+      {{"./--help"}, banner + total(1) + dump("./--help", "x")},
+      {{"--version", "--help"}, banner + total(2) + dump("--help", "x") + notfound("--version")},
+  };
+  for (const auto& c : cases) {
+    auto got = runin(TEXTDUMP_EXE, c.args, {{"--help", "x"}});
+    EXPECT_EQ(got.run.out, c.out) << c.args[0];
+    EXPECT_EQ(got.run.status, 0) << c.args[0];
+  }
+}
+
 }  // namespace
