@@ -12,7 +12,9 @@ set(CPACK_PACKAGE_NAME tarvo)
 set(CPACK_PACKAGE_VENDOR "The tarvo maintainers")
 set(CPACK_PACKAGE_CONTACT "${TARVO_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TARVO_MAINTAINER}")
-# Each package's description below begins with its own synopsis line.
+# Each package's description below begins with its own synopsis line: no
+# summary of the project's (its DESCRIPTION) goes before it.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 # The files are stripped, .comment and .note sections too, by
 # packaging/strip.cmake once they are staged.
