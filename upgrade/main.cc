@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "lib/console.h"
-#include "lib/paths.h"
-#include "lib/strings.h"
-#include "lib/sys.h"
+#include "console/console.h"
+#include "text/paths.h"
+#include "text/strings.h"
+#include "platform/sys.h"
 #include "upgrade/filespec.h"
 #include "upgrade/run.h"
 
