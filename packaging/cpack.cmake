@@ -6,7 +6,7 @@
 #   tarvo           programs      the programs, their man pages, the desktop files
 #   libtarvo1       library       the shared library
 #   libtarvo-dev    development   its header, CMake package, pkg-config file, the .so link
-#   python3-tarvo   python        the Python module (with TARVO_PYTHON)
+#   python3-tarvo   python        the Python module, when the build installs it
 set(CPACK_GENERATOR "DEB;TGZ")
 set(CPACK_PACKAGE_NAME tarvo)
 set(CPACK_PACKAGE_VENDOR "The tarvo maintainers")
@@ -24,9 +24,20 @@ set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/packaging/cpackproject.cmake)
 
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL programs library development)
-if(TARVO_PYTHON)
+# python3-tarvo exactly when the build installs the Python module.
+get_cmake_property(installed COMPONENTS)
+if(python IN_LIST installed)
   list(APPEND CPACK_COMPONENTS_ALL python)
 endif()
+# Each package's copyright and changelog (made in packaging/).
+set(library_package libtarvo${PROJECT_VERSION_MAJOR})
+set(packages tarvo ${library_package} libtarvo-dev python3-tarvo)
+foreach(component package IN ZIP_LISTS CPACK_COMPONENTS_ALL packages)
+  if(component)
+    install(FILES ${CMAKE_BINARY_DIR}/packaging/debian/copyright ${CMAKE_BINARY_DIR}/packaging/debian/changelog.gz
+            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package} COMPONENT ${component})
+  endif()
+endforeach()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
@@ -57,7 +68,6 @@ completion.")
 # scripts that call ldconfig; the package has a shlibs file and a trigger of
 # ldconfig instead, and its dependencies come from dpkg-shlibdeps in
 # cpackproject.cmake.
-set(library_package libtarvo${PROJECT_VERSION_MAJOR})
 configure_file(${CMAKE_SOURCE_DIR}/packaging/debian/shlibs.in ${CMAKE_BINARY_DIR}/packaging/debian/shlibs @ONLY)
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME ${library_package})
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)
@@ -86,9 +96,13 @@ text, and shade files to drawings, of files on disk or of bytes in memory.
 This package holds the header <tarvo/tarvo.h>, the CMake package
 (find_package(tarvo)) and the pkg-config file of the library.")
 
-if(TARVO_PYTHON)
+if(python IN_LIST CPACK_COMPONENTS_ALL)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-tarvo)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  # The module's other dependencies (libc, the C++ runtime) as
+  # dpkg-shlibdeps finds them; it finds libtarvo in the build tree
+  # (cpackproject.cmake), and libtarvo1 is named here.
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "${library_package} (= ${PROJECT_VERSION}), python3")
   set(CPACK_DEBIAN_PYTHON_DESCRIPTION
       "translations of CAD drawings, scenes and shade files (Python 3 module)
@@ -114,6 +128,7 @@ if(CPACK_GENERATOR STREQUAL \"DEB\")
     message(FATAL_ERROR \"dpkg-shlibdeps found no dependencies of libtarvo (Debian: apt-get install dpkg-dev)\")
   endif()
   set(CPACK_DEBIAN_LIBRARY_PACKAGE_DEPENDS \"\${CMAKE_MATCH_1}\")
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS \"$<TARGET_FILE_DIR:libtarvo>\")
 endif()
 ")
 
