@@ -23,8 +23,8 @@ complete_words() {
     source "$completions/$1" || exit 1
     COMP_WORDS=("$@")
     COMP_CWORD=$(($# - 1))
-    spec=$(complete -p "$1") || exit 1
-    function=${spec#*-F }
+    registered=$(complete -p "$1") || exit 1
+    function=${registered#*-F }
     function=${function%% *}
     "$function" "$1" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
     printf '%s\n' "${COMPREPLY[@]}" | sort -u
