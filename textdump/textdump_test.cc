@@ -154,16 +154,17 @@ TEST(Textdump, HelpAndVersionAlone) {
   const struct {
     std::vector<std::string> args;
     std::string out;
+    int status;
   } cases[] = {
-      {{"--help"}, help},
-      {{"--version"}, std::string("textdump ") + TARVO_VERSION + "\n"},
-      {{"./--help"}, banner + total(1) + dump("./--help", "x")},
-      {{"--version", "--help"}, banner + total(2) + dump("--help", "x") + notfound("--version")},
+      {{"--help"}, help, 0},
+      {{"--version"}, std::string("textdump ") + TARVO_VERSION + "\n", 0},
+      {{"./--help"}, banner + total(1) + dump("./--help", "x"), 0},
+      {{"--version", "--help"}, banner + total(2) + dump("--help", "x") + notfound("--version"), 1},
   };
   for (const auto& c : cases) {
     auto got = runin(TEXTDUMP_EXE, c.args, {{"--help", "x"}});
     EXPECT_EQ(got.run.out, c.out) << c.args[0];
-    EXPECT_EQ(got.run.status, 0) << c.args[0];
+    EXPECT_EQ(got.run.status, c.status) << c.args[0];
   }
 }
 
