@@ -119,6 +119,12 @@ endif()
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/packaging/cpackproject.cmake CONTENT
 "# Made by cpack.cmake: read by cpack before it makes the packages.
 if(CPACK_GENERATOR STREQUAL \"DEB\")
+  # The packages install under /usr, and the files that name a path (the
+  # thumbnailer's) name the build's prefix: the two must be the same.
+  if(NOT \"${CMAKE_INSTALL_PREFIX}\" STREQUAL \"/usr\")
+    message(FATAL_ERROR \"Debian packages need a build configured with -DCMAKE_INSTALL_PREFIX=/usr, \"
+                        \"as packaging/debs makes it; this one installs under ${CMAKE_INSTALL_PREFIX}\")
+  endif()
   set(scratch \"\${CPACK_TOPLEVEL_DIRECTORY}/shlibdeps\")
   file(MAKE_DIRECTORY \"\${scratch}/debian\")
   file(WRITE \"\${scratch}/debian/control\" \"\")
