@@ -227,14 +227,15 @@ TEST(TarvoRun, ATextOfAnotherKindIsNotRead) {
   }
 }
 
-// Runs tarvo in `dir` with its standard output on a terminal (raw, so that
-// the bytes arrive as written) and returns them.
-std::string onterminal(const std::string& dir, const std::vector<std::string>& args) {
+// Runs `program` (tarvo unless named) in `dir` with its standard output on
+// a terminal (raw, so that the bytes arrive as written) and returns them.
+std::string onterminal(const std::string& dir, const std::vector<std::string>& args,
+                       const char* program = TARVO_EXE) {
   struct termios raw = {};
   cfmakeraw(&raw);
   int master = -1, slave = -1;
   if (openpty(&master, &slave, nullptr, &raw, nullptr) != 0) return "(no terminal)";
-  std::vector<char*> argv{const_cast<char*>(TARVO_EXE)};
+  std::vector<char*> argv{const_cast<char*>(program)};
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   pid_t child = fork();
@@ -244,7 +245,7 @@ std::string onterminal(const std::string& dir, const std::vector<std::string>& a
     dup2(slave, 1);
     dup2(null, 2);
     if (chdir(dir.c_str()) != 0) _exit(126);
-    execv(TARVO_EXE, argv.data());
+    execv(program, argv.data());
     _exit(127);
   }
   close(slave);
@@ -286,6 +287,14 @@ TEST(TarvoRun, ControlBytesOfNamesAreMaskedOnATerminal) {
   // The translated file's closing lines name it masked too.
   EXPECT_NE(onterminal(dir.path(), {name, "y.2d"}).find("Saving y.2d...\r\n"), std::string::npos);
   EXPECT_NE(onterminal(dir.path(), {name}).find("\r\nSaving " + masked + ".2d...\r\n"), std::string::npos);
+  // upgrade names its files masked too, one named and those a batch finds.
+  dir.write("old/" + name + ".2d", "");
+  EXPECT_NE(onterminal(dir.path(), {"z" + name + ".2d"}, UPGRADE_EXE).find("Cannot open the file z" + masked + ".2d\r\n"),
+            std::string::npos);
+  EXPECT_NE(onterminal(dir.path(), {"old/*.2d"}, UPGRADE_EXE).find("Converting old/" + masked + ".2d\r\n"),
+            std::string::npos);
+  EXPECT_NE(testkit::run(UPGRADE_EXE, {"old/*.2d"}, dir.path()).out.find("Converting old/" + name + ".2d\r\n"),
+            std::string::npos);
 }
 
 // --help and --version alone answer with status 0 and a line end at the
