@@ -130,7 +130,7 @@ std::optional<Shape> shapeof(const uint8_t* r, int64_t number, const Reading& re
       s.kind = Kind::text;
       s.points = {in};
       double h = get(r, k.height);
-      s.height = h > 0 ? h : 0;
+      s.height = h > 0 && drawable(h) ? h : 0;
       s.rotation = rotation;
       s.text = fields::textof(r, k.text);
       return s;
@@ -186,7 +186,7 @@ bool drawable(const Shape& shape) {
              drawable(a.centre.y - h.y);
     }
     case Kind::text:
-      return drawable(shape.height) && std::isfinite(shape.rotation);
+      return std::isfinite(shape.rotation);
     default:
       return !shape.points.empty();
   }

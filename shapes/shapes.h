@@ -16,7 +16,7 @@
 //               steps along that path (at least 3), closed for a whole
 //               ellipse
 //   WORDS       the text NT at IN, its height the second WH value where that
-//               is above 0, turned by RT
+//               is above 0 (and drawable), turned by RT
 //   BEZIER      the cubic from IN with the control points IN + D1, IN + D2
 //               and the end IN + ED
 //   POINT       a point at IN
@@ -115,8 +115,8 @@ inline bool drawable(double v) { return std::fabs(v) <= coordinatelimit; }  // f
 
 // Whether every point of the shape, and every size and angle it has, is
 // drawable: a shape that is not is left out by its writers (and counted).
-// A text's height and rotation and an arc's rotation and angles must be
-// finite as well; a text's height above the limit is not drawable.
+// A text's rotation and an arc's rotation and angles must be finite as
+// well.
 bool drawable(const Shape& shape);
 
 // An axis-parallel box; empty until a point is added.

@@ -220,7 +220,9 @@ TEST(Shapes, Drawable) {
   EXPECT_FALSE(shapes::drawable(Picture(LINEO).field("DL", 0, 2e15).shape()));
   EXPECT_FALSE(shapes::drawable(Picture(ELLIPSE).attr("IN", 9e14, 0).field("AX", 2e14, 1).shape()));
   EXPECT_FALSE(shapes::drawable(Picture(ELLIPSE).field("AN", nan, 0).shape()));
-  EXPECT_FALSE(shapes::drawable(Picture(WORDS).field("WH", 0, INFINITY).shape()));
+  Shape tall = Picture(WORDS).field("WH", 0, INFINITY).shape();  // drawn at the default size
+  EXPECT_TRUE(shapes::drawable(tall));
+  EXPECT_EQ(tall.height, 0);
   EXPECT_FALSE(shapes::drawable(Picture(WORDS).attr("RT", nan).shape()));
 }
 

@@ -12,7 +12,7 @@
 #include "shade/sampleshade.h"
 #include "shade/shadetext.h"
 #include "svg/palette.h"
-#include "svg/records.h"
+#include "shapes/records.h"
 #include "svg/shadesvg.h"
 #include "svg/svgcheck.h"
 #include "svg/svgtest.h"
@@ -30,7 +30,7 @@ struct Rendered {
 
 Rendered render(const std::string& shade) {
   MemoryFile in(shade), out;
-  svg::BinarySource source(in, 8);
+  shapes::BinarySource source(in, 8);
   Rendered r;
   r.ok = svg::rendershade(source, out, "picture.shd", r.report);
   r.svg = out.bytes();
@@ -138,13 +138,13 @@ TEST(ShadeSvg, TheTextOfAShadeFileGivesTheSamePicture) {
   ASSERT_TRUE(text.ok);
 
   MemoryFile in(text.output), out;
-  EXPECT_TRUE(svg::isshadetext(in));
-  svg::TextSource source(in, textToShade, 8);
+  EXPECT_TRUE(shapes::isshadetext(in));
+  shapes::TextSource source(in, textToShade, 8);
   svg::Report report;
   ASSERT_TRUE(svg::rendershade(source, out, "picture.shd", report));
   EXPECT_EQ(out.bytes(), render(shade).svg);
   MemoryFile drawingtext("ST:S0   {0}\r\nVR: 54\r\nEOF\r\n");
-  EXPECT_FALSE(svg::isshadetext(drawingtext));
+  EXPECT_FALSE(shapes::isshadetext(drawingtext));
 }
 
 TEST(ShadeSvg, AnyBytesGiveAWellFormedPicture) {

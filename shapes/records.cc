@@ -1,4 +1,4 @@
-#include "svg/records.h"
+#include "shapes/records.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,7 +7,7 @@
 #include "lib/recordread.h"
 #include "lib/textreader.h"
 
-namespace svg {
+namespace shapes {
 
 namespace {
 
@@ -93,4 +93,4 @@ bool isshadetext(File& in) {
   return first == "ST:SHD";
 }
 
-}  // namespace svg
+}  // namespace shapes

@@ -12,7 +12,7 @@
 #include "lib/console.h"
 #include "lib/file.h"
 
-namespace svg {
+namespace shapes {
 
 // What a pass hands the records to.
 class RecordHandler {
@@ -53,7 +53,7 @@ class BinarySource final : public RecordSource {
 };
 
 // A console that shows nothing: the translators' messages are for tarvo's
-// screen, and tarvosvg says what it has to say itself.
+// screen, and the picture programs say what they have to say themselves.
 class NullSink final : public Sink {
  public:
   bool write(std::string_view) override { return true; }
@@ -104,4 +104,4 @@ class RecordFile final : public File {
 // line begins with the shade section "ST:SHD". Reads from the text's start.
 bool isshadetext(File& in);
 
-}  // namespace svg
+}  // namespace shapes
