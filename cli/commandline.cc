@@ -5,7 +5,7 @@
 #include <unistd.h>
 #include <utility>
 
-#include "lib/sys.h"
+#include "platform/sys.h"
 
 namespace cli {
 

@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "lib/outfile.h"
-#include "lib/sys.h"
+#include "platform/outfile.h"
+#include "platform/sys.h"
 
 namespace cli {
 

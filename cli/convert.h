@@ -1,5 +1,5 @@
 // One input file to one output file, written as tarvo writes its outputs
-// (lib/outfile.h): no partial output ever stands under the output's name, a
+// (platform/outfile.h): no partial output ever stands under the output's name, a
 // failed run leaves an earlier output as it was, a new output takes the
 // permissions of the one it replaces, and an output that exists and is no
 // regular file (a device, a FIFO) is written as a stream. "-" is standard
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/file.h"
+#include "platform/file.h"
 
 namespace cli {
 

@@ -8,7 +8,7 @@
 #include "draw2d/layout2d.h"
 #include "geom/geom.h"
 #include "interchange/fieldtext.h"
-#include "lib/bytes.h"
+#include "text/bytes.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/convert.h"
-#include "lib/file.h"
+#include "platform/file.h"
 
 namespace svg {
 

@@ -39,7 +39,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "lib/file.h"
+#include "platform/file.h"
 #include "shapes/records.h"
 #include "shapes/shapes.h"
 #include "svg/svgwriter.h"
