@@ -9,7 +9,7 @@
 #include "draw2d/layout2d.h"
 #include "geom/geom.h"
 #include "svg/bounds.h"
-#include "svg/palette.h"
+#include "shapes/palette.h"
 #include "svg/xmltext.h"
 
 namespace svg {
@@ -115,7 +115,7 @@ void arc(std::string& out, const shapes::Arc& a, const char* colour) {
 // so that the measuring pass can count its bytes before the frame is known;
 // a marker's label is counted as if it were drawn.
 void render(const Shape& s, DosText& dos, std::string& out) {
-  const char* colour = colourof(s.pen);
+  const char* colour = shapes::colourof(s.pen);
   const std::vector<Point>& p = s.points;
   switch (s.kind) {
     case Kind::line:
@@ -190,7 +190,7 @@ void label(const Shape& s, const Frame& frame, std::string& out) {
   appendattribute(out, "x", s.points[0].x + rounded(markerpixels * 1.6 * px));
   appendattribute(out, "y", -s.points[0].y + rounded(labelpixels * 0.4 * px));
   out += " fill=\"";
-  out += colourof(s.pen);
+  out += shapes::colourof(s.pen);
   out += "\">";
   out += shapes::classname(s.objectclass);
   out += "</text>\n";

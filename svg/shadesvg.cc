@@ -6,7 +6,7 @@
 #include "interchange/fieldtext.h"
 #include "shade/shadelayout.h"
 #include "svg/bounds.h"
-#include "svg/palette.h"
+#include "shapes/palette.h"
 
 namespace svg {
 
@@ -111,7 +111,7 @@ class Pass final : public shapes::RecordHandler {
       ++report_.skipped;
       return;
     }
-    const char* colour = colourof(colour_);
+    const char* colour = shapes::colourof(colour_);
     std::string& e = element_;
     e = "<polygon points=\"";
     e += points_;

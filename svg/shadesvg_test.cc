@@ -11,7 +11,7 @@
 #include "platform/file.h"
 #include "shade/sampleshade.h"
 #include "shade/shadetext.h"
-#include "svg/palette.h"
+#include "shapes/palette.h"
 #include "shapes/records.h"
 #include "svg/shadesvg.h"
 #include "svg/svgcheck.h"
@@ -49,13 +49,13 @@ TEST(ShadeSvg, TheSampleAsPolygonsInTheHeadersExtent) {
             "640 350 1");
   const std::string polygons = "/s:svg/s:g[@id='polygons']/s:polygon";
   EXPECT_EQ(doc.values(polygons + "/@data-colour"), (std::vector<std::string>{"1", "4", "12", "31", "7"}));
-  EXPECT_EQ(doc.values(polygons + "/@fill"), (std::vector<std::string>{svg::colourof(1), svg::colourof(4),
-                                                                       svg::colourof(12), svg::colourof(31),
-                                                                       svg::colourof(7)}));
+  EXPECT_EQ(doc.values(polygons + "/@fill"), (std::vector<std::string>{shapes::colourof(1), shapes::colourof(4),
+                                                                       shapes::colourof(12), shapes::colourof(31),
+                                                                       shapes::colourof(7)}));
   EXPECT_EQ(doc.value(polygons + "[1]/@points"), "40,-40 200,-40 120,-160");
   EXPECT_EQ(doc.value(polygons + "[5]/@points"), "320,-250.5");
   // Only the two-corner polygon, which has no area, is stroked.
-  EXPECT_EQ(doc.values(polygons + "/@stroke"), (std::vector<std::string>{svg::colourof(31)}));
+  EXPECT_EQ(doc.values(polygons + "/@stroke"), (std::vector<std::string>{shapes::colourof(31)}));
   EXPECT_EQ(doc.count(polygons + "[@data-polygon-value='0']"), 5);
   EXPECT_EQ(r.report.passes, 1);
   EXPECT_FALSE(r.report.endsearly);
@@ -72,7 +72,7 @@ TEST(ShadeSvg, ValuesAreKeptAsTheyStand) {
   EXPECT_EQ(doc.values("//s:polygon/@data-polygon-value"), (std::vector<std::string>{"-2.5e-07", "NaN", "-Infinity"}));
   // 40000 is stored as the 16-bit -25536.
   EXPECT_EQ(doc.values("//s:polygon/@data-colour"), (std::vector<std::string>{"3", "-5", "-25536"}));
-  EXPECT_EQ(doc.values("//s:polygon/@fill"), (std::vector<std::string>{svg::colourof(3), "#808080", "#808080"}));
+  EXPECT_EQ(doc.values("//s:polygon/@fill"), (std::vector<std::string>{shapes::colourof(3), "#808080", "#808080"}));
 }
 
 TEST(ShadeSvg, AHeaderWithoutAnExtentTakesTheBoxOfTheCorners) {
@@ -190,7 +190,7 @@ TEST(ShadeSvg, ATriangleIsFilledInItsColourWhereItShouldBeAndNowhereElse) {
   ASSERT_EQ(image.error, "");
   ASSERT_EQ(image.width, 200);
   ASSERT_EQ(image.height, 160);
-  const uint32_t blue = static_cast<uint32_t>(std::stoul(svg::colourof(4) + 1, nullptr, 16));
+  const uint32_t blue = static_cast<uint32_t>(std::stoul(shapes::colourof(4) + 1, nullptr, 16));
   int in = 0, out = 0;
   for (int py = 0; py < image.height; ++py) {
     for (int px = 0; px < image.width; ++px) {
