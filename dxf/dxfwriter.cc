@@ -432,6 +432,18 @@ class Writer {
     endsection();
   }
 
+  // The colour index and the true colour of a pen, found once for each of
+  // the palette's few colours.
+  std::pair<int, uint32_t> colourof(int pen) {
+    uint32_t colour = truecolour(pen);
+    for (const auto& [rgb, index] : colours_) {
+      if (rgb == colour) return {index, colour};
+    }
+    int index = nearestindex(colour);
+    colours_.push_back({colour, index});
+    return {index, colour};
+  }
+
   // The groups that every entity starts with.
   void entity(const char* type, const Shape& s, const char* subclass) {
     g_.name(0, type);
@@ -439,8 +451,8 @@ class Writer {
     g_.handle(330, modelrecord);
     g_.name(100, "AcDbEntity");
     g_.name(8, names_[s.level & 255]);
-    uint32_t colour = truecolour(s.pen);
-    g_.integer(62, nearestindex(colour));
+    auto [index, colour] = colourof(s.pen);
+    g_.integer(62, index);
     g_.integer(420, static_cast<long>(colour));
     g_.name(100, subclass);
   }
@@ -586,6 +598,7 @@ class Writer {
   Groups g_;
   const Survey& survey_;
   std::string names_[256];  // the layers' names
+  std::vector<std::pair<uint32_t, int>> colours_;  // true colours and their indices
   uint64_t next_ = firstentity;
 };
 

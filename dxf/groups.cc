@@ -2,16 +2,20 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 
 #include "dxf/dxftext.h"
 
 namespace dxf {
 
 void Groups::code(int c) {
-  char digits[16];
-  int n = std::snprintf(digits, sizeof digits, "%3d\n", c);
-  buffer_.append(digits, static_cast<size_t>(n));
+  // Right-aligned in three columns, as DXF files conventionally are.
+  char digits[16] = {' ', ' ', ' '};
+  auto [at, failed] = std::to_chars(digits + 3, digits + sizeof digits - 1, c);
+  (void)failed;  // an int fits
+  size_t n = static_cast<size_t>(at - (digits + 3));
+  const char* from = n >= 3 ? digits + 3 : digits + n;
+  *at++ = '\n';
+  buffer_.append(from, static_cast<size_t>(at - from));
 }
 
 void Groups::end() {
@@ -43,15 +47,22 @@ void Groups::real(int c, double v) {
 
 void Groups::integer(int c, long v) {
   code(c);
-  buffer_ += std::to_string(v);
+  char digits[24];
+  auto [at, failed] = std::to_chars(digits, digits + sizeof digits, v);
+  (void)failed;  // a long fits
+  buffer_.append(digits, at);
   end();
 }
 
 void Groups::handle(int c, uint64_t h) {
   code(c);
   char digits[24];
-  int n = std::snprintf(digits, sizeof digits, "%llX", static_cast<unsigned long long>(h));
-  buffer_.append(digits, static_cast<size_t>(n));
+  auto [at, failed] = std::to_chars(digits, digits + sizeof digits, h, 16);
+  (void)failed;  // 16 hexadecimal digits at most
+  for (char* d = digits; d < at; ++d) {
+    if (*d >= 'a' && *d <= 'f') *d = static_cast<char>(*d - 'a' + 'A');
+  }
+  buffer_.append(digits, at);
   end();
 }
 
