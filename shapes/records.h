@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "interchange/context.h"
@@ -60,18 +61,27 @@ class NullSink final : public Sink {
 };
 
 // The records that `translator` (textToDrawing or textToShade) makes of the
-// interchange text `in`, `size` bytes each. Every pass runs the translator
-// again on the text from its first byte.
+// interchange text `in`, `size` bytes each. The first pass runs the
+// translator on the text from its first byte and keeps the records it makes
+// in a nameless scratch file (in $TMPDIR, else /tmp), which the later passes
+// read as a binary file: the text is translated once, however many passes a
+// writer makes. Where no scratch file can be made or written, every pass
+// translates the text again.
 class TextSource final : public RecordSource {
  public:
   TextSource(File& in, interchange::Translator translator, int size)
       : in_(in), translator_(translator), size_(size) {}
   bool pass(RecordHandler& handler) override;
+  // Whether the later passes read the scratch file.
+  bool kept() const { return binary_ != nullptr; }
 
  private:
   File& in_;
   interchange::Translator translator_;
   int size_;
+  int passes_ = 0;
+  std::unique_ptr<DiskFile> scratch_;
+  std::unique_ptr<BinarySource> binary_;
 };
 
 // The output file of a translator that is a renderer: the bytes written are
@@ -80,7 +90,11 @@ class TextSource final : public RecordSource {
 // records are dropped. It cannot be read or moved in.
 class RecordFile final : public File {
  public:
-  RecordFile(RecordHandler& handler, int size) : handler_(handler), size_(static_cast<size_t>(size)) {}
+  // With `copy`, every whole record also goes to that file, those that the
+  // handler no longer wants too; copied() says whether all went.
+  RecordFile(RecordHandler& handler, int size, File* copy = nullptr)
+      : handler_(handler), size_(static_cast<size_t>(size)), copy_(copy) {}
+  bool copied() const { return copied_; }
 
   long read(void* buffer, long count) override;
   long write(const void* buffer, long count) override;
@@ -98,6 +112,8 @@ class RecordFile final : public File {
   size_t filled_ = 0;
   int64_t written_ = 0;
   bool wanted_ = true;
+  File* copy_;
+  bool copied_ = true;
 };
 
 // Whether the interchange text `in` is the text of a shade file: its first

@@ -1,6 +1,7 @@
 #include "svg/drawingsvg.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -63,6 +64,16 @@ void at(std::string& out, Point p) {
 
 double degrees(double radians) { return radians * 180 / pi; }
 
+// A drawing of at most so many text heights draws each as it is; one of
+// more draws them in size classes, twelve to the octave (3 % off at most):
+// renderers lay out each font size once, and a drawing may have a size for
+// every text.
+constexpr size_t exactheights = 64;
+
+double sizeclass(double height) {
+  return rounded(std::exp2(std::round(std::log2(height) * 12) / 12));
+}
+
 // A turn of `radians` counter-clockwise about `p`, as an SVG transform.
 void rotation(std::string& out, double radians, Point p) {
   if (radians == 0) return;
@@ -113,8 +124,9 @@ void arc(std::string& out, const shapes::Arc& a, const char* colour) {
 
 // The SVG of one shape. It depends on the shape alone, not on the frame,
 // so that the measuring pass can count its bytes before the frame is known;
-// a marker's label is counted as if it were drawn.
-void render(const Shape& s, DosText& dos, std::string& out) {
+// a marker's label is counted as if it were drawn, and a text's height as
+// if it were exact (a size class takes a few bytes more or less).
+void render(const Shape& s, DosText& dos, bool exact, std::string& out) {
   const char* colour = shapes::colourof(s.pen);
   const std::vector<Point>& p = s.points;
   switch (s.kind) {
@@ -154,7 +166,7 @@ void render(const Shape& s, DosText& dos, std::string& out) {
     case Kind::text:
       out += "<text";
       at(out, p[0]);
-      if (s.height > 0) appendattribute(out, "font-size", s.height);
+      if (s.height > 0) appendattribute(out, "font-size", exact ? s.height : sizeclass(s.height));
       rotation(out, s.rotation, p[0]);
       out += " fill=\"";
       out += colour;
@@ -256,14 +268,21 @@ class Measure final : public shapes::RecordHandler {
     bounds.add(box.minx, box.miny);
     bounds.add(box.maxx, box.maxy);
     scratch_.clear();
-    render(shape_, dos_, scratch_);
+    render(shape_, dos_, true, scratch_);
     sizes[slot] += scratch_.size();
+    if (shape_.kind == Kind::text && shape_.height > 0 && heights.size() <= exactheights) {
+      auto at = std::lower_bound(heights.begin(), heights.end(), shape_.height);
+      if (at == heights.end() || *at != shape_.height) heights.insert(at, shape_.height);
+    }
     if (slot == markerslot) sizes[slot] += labelbytes(shape_);
     return true;
   }
 
   Bounds bounds;
   size_t sizes[slots] = {};
+  // The texts' heights, sorted, as long as they are no more than
+  // exactheights.
+  std::vector<double> heights;
 
  private:
   Report& report_;
@@ -279,9 +298,9 @@ class Measure final : public shapes::RecordHandler {
 // placed in file order, in whichever pass writes the markers.
 class Render final : public shapes::RecordHandler {
  public:
-  Render(SvgFile& out, DosText& dos, const shapes::Reading& reading, const Frame& frame, int streamed,
-         std::vector<std::string>& buffers, const bool* batch)
-      : out_(out), dos_(dos), reading_(reading), frame_(frame), room_(frame), streamed_(streamed),
+  Render(SvgFile& out, DosText& dos, const shapes::Reading& reading, const Frame& frame, bool exact,
+         int streamed, std::vector<std::string>& buffers, const bool* batch)
+      : out_(out), dos_(dos), reading_(reading), frame_(frame), exact_(exact), room_(frame), streamed_(streamed),
         buffers_(buffers), batch_(batch) {}
 
   bool record(const uint8_t* r) override {
@@ -293,7 +312,7 @@ class Render final : public shapes::RecordHandler {
     if (!streamed && !batch_[slot]) return true;
     std::string& to = streamed ? scratch_ : buffers_[static_cast<size_t>(slot)];
     if (streamed) scratch_.clear();
-    render(shape_, dos_, to);
+    render(shape_, dos_, exact_, to);
     if (slot == markerslot && room_.take(shape_.points[0], std::strlen(shapes::classname(shape_.objectclass)))) {
       label(shape_, frame_, to);
     }
@@ -309,6 +328,7 @@ class Render final : public shapes::RecordHandler {
   DosText& dos_;
   const shapes::Reading& reading_;
   const Frame& frame_;
+  bool exact_;  // texts of their exact heights, not in size classes
   LabelRoom room_;
   int streamed_;
   std::vector<std::string>& buffers_;
@@ -405,7 +425,7 @@ bool renderdrawing(shapes::RecordSource& source, File& file, std::string_view ti
       batch[slot] = true;
       buffers[static_cast<size_t>(slot)].reserve(measure.sizes[slot]);
     }
-    Render render(out, dos, reading, frame, used[i], buffers, batch);
+    Render render(out, dos, reading, frame, measure.heights.size() <= exactheights, used[i], buffers, batch);
     out.write(opening(used[i], frame));
     ++report.passes;
     if (!source.pass(render)) {

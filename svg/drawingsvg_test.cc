@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <random>
+#include <set>
 
 #include "draw2d/drawingtotext.h"
 #include "draw2d/gen2d.h"
@@ -313,6 +314,39 @@ TEST(DrawingSvg, ALineFromZeroTo100IsAHorizontalRunOfDarkPixels) {
       if (away) {
         ASSERT_EQ(image.rgb(x, y), 0xFFFFFFu) << x << "," << y;
       }
+    }
+  }
+}
+
+TEST(DrawingSvg, ManyTextHeightsAreDrawnInAFewSizeClasses) {
+  // 64 heights are drawn as they are; 65 in classes twelve to the octave,
+  // each within 3 % of its height.
+  for (int count : {64, 65}) {
+    SCOPED_TRACE(count);
+    Drawing d;
+    std::vector<double> heights;
+    for (int i = 0; i < count; ++i) {
+      std::string height = std::to_string(1 + i * 0.37);
+      heights.push_back(std::stod(height));
+      d.picture(WORDS, {"IN: 0 " + std::to_string(i * 10), "WH: 0 " + height, "NT:t"});
+    }
+    Document doc(render(d.bytes()).svg);
+    ASSERT_TRUE(doc.ok()) << doc.error();
+    std::vector<std::string> sizes = doc.values("//s:g[@id='level-1']/s:text/@font-size");
+    ASSERT_EQ(sizes.size(), heights.size());
+    std::set<std::string> classes(sizes.begin(), sizes.end());
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      double size = std::stod(sizes[i]);
+      if (count == 64) {
+        EXPECT_EQ(size, heights[i]);
+      } else {
+        EXPECT_NEAR(size / heights[i], 1, 0.03) << heights[i];
+        double steps = std::log2(size) * 12;
+        EXPECT_NEAR(steps, std::round(steps), 0.01) << size;  // on the scale of classes
+      }
+    }
+    if (count == 65) {
+      EXPECT_LT(classes.size(), 40u);
     }
   }
 }
