@@ -9,9 +9,11 @@
 #include <sstream>
 
 #include "draw2d/layout2d.h"
+#include "draw2d/gen2d.h"
 #include "dxf/colour.h"
 #include "dxf/dxfwriter.h"
 #include "geom/geom.h"
+#include "shade/genshade.h"
 #include "interchange/fieldtext.h"
 #include "platform/file.h"
 #include "shapes/palette.h"
@@ -323,6 +325,20 @@ TEST(Dxf, ObjectsThatCannotBeDrawnAreLeftOutAndCounted) {
   READ_OR_SKIP(r);
   ASSERT_EQ(r.entities.size(), 1u);
   expectnear(r.extents, {0, 0, 10, 10}, "extents");
+}
+
+TEST(Dxf, RandomDrawingsAndShadeFilesAuditClean) {
+  // Every class with random values, and polygons of finite but arbitrary
+  // corners: what reaches the file always satisfies the reader.
+  for (uint64_t seed : {1, 2, 3}) {
+    SCOPED_TRACE(seed);
+    Read drawing = readback(dxfofdrawing(draw2d::generatedrawing(seed, 1500)));
+    READ_OR_SKIP(drawing);
+    EXPECT_GT(drawing.entities.size(), 1000u);
+    Read shade = readback(dxfofshade(shade::generateshade(seed, 1500)));
+    READ_OR_SKIP(shade);
+    EXPECT_GT(shade.entities.size(), 100u);
+  }
 }
 
 TEST(Dxf, EveryPenHasTheNearestColourIndex) {

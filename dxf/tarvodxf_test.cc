@@ -64,6 +64,19 @@ TEST(Tarvodxf, HelpVersionAndMistakes) {
   EXPECT_TRUE(dir.exists("plan.dxf"));
 }
 
+TEST(Tarvodxf, AFailedWriteLeavesTheEarlierFile) {
+  TempDir dir;
+  dir.write("large.2d", draw2d::generatedrawing(3, 4000));
+  dir.write("plan.dxf", "earlier");
+  for (const char* fault : {"write:1:28", "write:3:28"}) {
+    auto got = run(exe, {"-o", "plan.dxf", "large.2d"}, dir.path(), {{"TARVO_FAULT", fault}});
+    EXPECT_EQ(got.status, 1) << fault;
+    EXPECT_EQ(got.err, "tarvodxf: large.2d: cannot write plan.dxf: No space left on device\n") << fault;
+    EXPECT_EQ(dir.read("plan.dxf"), "earlier");
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"large.2d", "plan.dxf"}));
+  }
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool sanitized = true;
 #else
