@@ -183,7 +183,7 @@ std::string sampledrawing() {
       {PICDATA, ELLIPSE, {"IN: 300 150", "AX: 60 40", "AN: 0 0", "SD: 36"}},
       {PICDATA, ELLIPSE, {"IN: 300 150", "AX: 90 60", "AN: 0.5 2.5", "RT: 0.3", "PN: 4"}},
       {PICDATA, WORDS, {"IN: 20 300", "WH: 8 12", "LF: 1", "RT: 0.1", "PN: 1", "NT:Sample drawing"}},
-      {PICDATA, LINDIM, {"IN: 10 5", "FX: 210 5", "DP: 5", "LN: 200", "BO: 2"}},
+      {PICDATA, LINDIM, {"IN: 10 5", "RT: 0", "FX: 210 5", "DP: 5", "LN: 200", "BO: 2"}},
       {PICDATA, BEZIER, {"IN: 400 50", "D1: 40 80", "D2: 120 -40", "ED: 160 40"}},
       {PICDATA, POINT, {"IN: 500 300"}},
       {PICDATA, SYMB, {"IN: 550 100", "LN:parts", "NB: 1", "UP: 0 0", "SC: 1 1"}},
