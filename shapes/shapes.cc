@@ -169,6 +169,39 @@ Point halfextent(double a, double b, double rotation) {
   return {std::hypot(a * c, b * s), std::hypot(a * s, b * c)};
 }
 
+// The cubic of the four points `p` at t.
+Point cubicat(const std::vector<Point>& p, double t) {
+  double u = 1 - t, a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+  return {a * p[0].x + b * p[1].x + c * p[2].x + d * p[3].x, a * p[0].y + b * p[1].y + c * p[2].y + d * p[3].y};
+}
+
+// The box of the curve itself: its ends, and the points inside where it
+// turns in x or in y (where the derivative of a coordinate, a quadratic in
+// t, is 0).
+void cubicextent(const std::vector<Point>& p, Box& box) {
+  box.add(p[0]);
+  box.add(p[3]);
+  for (int axis = 0; axis < 2; ++axis) {
+    auto v = [&](int i) { return axis == 0 ? p[static_cast<size_t>(i)].x : p[static_cast<size_t>(i)].y; };
+    double a = -v(0) + 3 * v(1) - 3 * v(2) + v(3), b = 2 * (v(0) - 2 * v(1) + v(2)), c = v(1) - v(0);
+    double roots[2];
+    int count = 0;
+    if (std::fabs(a) < 1e-12 * (std::fabs(b) + std::fabs(c) + 1e-300)) {
+      if (b != 0) roots[count++] = -c / b;
+    } else {
+      double d = b * b - 4 * a * c;
+      if (d >= 0) {
+        double r = std::sqrt(d);
+        roots[count++] = (-b + r) / (2 * a);
+        roots[count++] = (-b - r) / (2 * a);
+      }
+    }
+    for (int i = 0; i < count; ++i) {
+      if (roots[i] > 0 && roots[i] < 1) box.add(cubicat(p, roots[i]));
+    }
+  }
+}
+
 }  // namespace
 
 bool drawable(const Shape& shape) {
@@ -225,6 +258,10 @@ Box extentof(const Shape& shape) {
       if (offset < 0) offset += twopi;
       if (offset <= a.sweep) box.add(a.at(t));
     }
+    return box;
+  }
+  if (shape.kind == Kind::cubic) {
+    cubicextent(shape.points, box);
     return box;
   }
   for (const Point& p : shape.points) box.add(p);

@@ -129,7 +129,7 @@ struct Box {
 };
 
 // The box around a drawable shape: its points; an arc's whole path; a
-// cubic's control points; a text with a height of its own, the box of its
+// cubic's curve itself (not its control points); a text with a height of its own, the box of its
 // turned rectangle, each character taken as 0.6 of the height wide (a text
 // of the default size counts as its insertion point).
 Box extentof(const Shape& shape);

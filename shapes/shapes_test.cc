@@ -238,8 +238,11 @@ TEST(Shapes, Extents) {
        {-std::sqrt(0.5), std::sqrt(0.5), std::sqrt(0.5), 1}},
       // A whole ellipse standing up.
       {Picture(ELLIPSE).attr("IN", 10, 0).attr("RT", pi / 2).field("AX", 2, 1).shape(), {9, -2, 11, 2}},
-      // A cubic's box is that of its control points.
-      {Picture(BEZIER).field("D1", 1, 5).field("ED", 2, 0).shape(), {0, 0, 2, 5}},
+      // A cubic's box is that of the curve: its highest point, 20/9, at t = 1/3
+      // lies well below its first control point.
+      {Picture(BEZIER).field("D1", 1, 5).field("ED", 2, 0).shape(), {0, 0, 2, 20.0 / 9}},
+      // A straight one (its coefficient of t squared 0).
+      {Picture(BEZIER).field("D1", 1, 1).field("D2", 2, 2).field("ED", 3, 3).shape(), {0, 0, 3, 3}},
       // A text of its own height: 0.6 of the height a character.
       {Picture(WORDS).attr("IN", 1, 1).field("WH", 0, 2).text("abc").shape(), {1, 1, 4.6, 3}},
       {Picture(WORDS).attr("IN", 1, 1).text("abc").shape(), {1, 1, 1, 1}},
