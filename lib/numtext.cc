@@ -183,28 +183,104 @@ struct Fives {
 };
 constexpr Fives fives;
 
-// "%.15g" of a normal value in [1e-18, 1e15) by exact integer arithmetic:
-// value = m * 2^e, so value * 10^k = m * 5^k * 2^(k+e), and with k chosen so
-// that this lies in [10^14, 10^15) its integer part is the first 15 digits,
-// rounded (half to even, as printf rounds) from the bits shifted out.
-// m * 5^k fits in 128 bits for k up to 32.
+// 10^n as the nearest double, n from -30 to 16: a first guess of the decimal
+// exponent of a value is checked against it.
+struct Tens {
+  double power[47];
+  constexpr Tens() : power() {
+    power[30] = 1;
+    for (int i = 31; i < 47; ++i) power[i] = power[i - 1] * 10;
+    // Each negative power from an exact positive one, by one rounding.
+    unsigned __int128 big = 1;
+    for (int i = 29; i >= 0; --i) {
+      big *= 10;
+      power[i] = 1.0 / static_cast<double>(big);
+    }
+  }
+  constexpr double of(int n) const { return power[n + 30]; }
+};
+constexpr Tens tenpowers;
+
+inline uint64_t load8(const char* from) {
+  uint64_t word;
+  std::memcpy(&word, from, sizeof word);
+  return word;
+}
+
+// Lays out "%.15g" of a value whose fifteen significant digits are
+// digits[0..15) (trailing zeros included, at least 16 more bytes readable
+// after them) and whose first digit has the decimal exponent `exponent`
+// (-30 to 15). Writes whole 16-byte blocks of digits and moves the end back
+// over what is not part of the number, so every case is a few stores; at
+// most 32 bytes from `out` are written.
+inline char* layout(char* out, bool negative, const char* digits, int exponent) {
+  // The count of digits left once trailing zeros go, from the zero bytes at
+  // the end of each half (the last digit is the highest byte of a word).
+  constexpr uint64_t zeros = 0x3030303030303030ull;
+  uint64_t low = load8(digits + 7) ^ zeros;  // digits 7 .. 14
+  int count = low != 0 ? 15 - __builtin_clzll(low) / 8
+                       : 7 - __builtin_clzll((load8(digits - 1) ^ zeros) | 0xFF) / 8;
+  *out = '-';
+  char* p = out + (negative ? 1 : 0);
+  if (exponent >= 0 && exponent < precision) {
+    std::memcpy(p, digits, 16);
+    if (count <= exponent + 1) return p + exponent + 1;  // an integer: its zeros are digits
+    p[exponent + 1] = '.';
+    std::memcpy(p + exponent + 2, digits + exponent + 1, 16);
+    return p + count + 1;
+  }
+  if (exponent < 0 && exponent >= -4) {
+    std::memcpy(p, "0.000000", 8);
+    std::memcpy(p + 1 - exponent, digits, 16);
+    return p + 1 - exponent + count;
+  }
+  p[0] = digits[0];
+  p[1] = '.';
+  std::memcpy(p + 2, digits + 1, 16);
+  p += count > 1 ? count + 1 : 1;
+  int magnitude = exponent < 0 ? -exponent : exponent;
+  p[0] = 'e';
+  p[1] = exponent < 0 ? '-' : '+';
+  puttwo(p + 2, static_cast<unsigned>(magnitude));
+  return p + 4;
+}
+
+// "%.15g" by exact integer arithmetic: value = m * 2^e, so value * 10^k =
+// m * 5^k * 2^(k+e), and with k chosen so that this lies in [10^14, 10^15)
+// its integer part is the first 15 digits, rounded (half to even, as printf
+// rounds) from the bits shifted out. m * 5^k must fit in 128 bits: for a
+// full mantissa k goes up to 32 (values from 1e-18), for one of at most 24
+// bits (every single widened to double) up to 44 (values from 1e-30).
+// Other values, those from 1e15, zeros, subnormals, infinities and NaNs are
+// left to the other paths (null).
 char* putfifteen(char* out, double value) {
   double magnitude = std::fabs(value);
-  if (!(magnitude >= 1e-18 && magnitude < 1e15)) return nullptr;
   uint64_t bits;
   std::memcpy(&bits, &magnitude, sizeof bits);
   int biased = static_cast<int>(bits >> 52);
+  if (!(magnitude < 1e15) || biased == 0) return nullptr;
   uint64_t mantissa = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
   int e = biased - 1075;
   // The exponent of the first digit: from the binary exponent (log10 2 is
-  // about 78913 / 2^18) it is found, or one off; the digits tell which.
+  // about 78913 / 2^18) it is found or one short, which the nearest double
+  // to the next power of ten tells. Right at a power of ten that double may
+  // lie on the wrong side: the digits then show it, and the loop moves on.
   int exponent = ((biased - 1023) * 78913) >> 18;
-  for (int attempt = 0; attempt < 3; ++attempt) {
+  if (exponent < -31) return nullptr;
+  if (magnitude >= tenpowers.of(exponent + 1)) ++exponent;
+  for (int attempt = 0; attempt < 2; ++attempt) {
     int k = precision - 1 - exponent;
-    if (k < 0 || k > 32) return nullptr;
-    unsigned __int128 product = static_cast<unsigned __int128>(mantissa) * fives.power[k];
-    int shift = -(k + e);  // always positive in this range
+    if (k < 0 || k > 44) return nullptr;
+    uint64_t m = mantissa;
+    int shift = -(k + e);  // positive throughout this range
+    if (k > 32) {
+      // Only a mantissa of at most 24 bits (a single's) fits with this k.
+      if ((m & ((uint64_t{1} << 29) - 1)) != 0) return nullptr;
+      m >>= 29;
+      shift -= 29;
+    }
     if (shift <= 0 || shift >= 128) return nullptr;
+    unsigned __int128 product = static_cast<unsigned __int128>(m) * fives.power[k];
     unsigned __int128 whole = product >> shift;
     if (whole < tens[precision - 1]) {
       --exponent;
@@ -215,22 +291,20 @@ char* putfifteen(char* out, double value) {
       continue;
     }
     uint64_t n = static_cast<uint64_t>(whole);
-    unsigned __int128 rest = product - (whole << shift);
+    unsigned __int128 rest = product & ((static_cast<unsigned __int128>(1) << shift) - 1);
     unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
-    if (rest > half || (rest == half && (n & 1) != 0)) ++n;
-    int first = exponent;
-    if (n == tens[precision]) {
+    n += static_cast<uint64_t>((rest > half) | ((rest == half) & ((n & 1) != 0)));
+    if (n == tens[precision]) {  // rounded up into a new digit
       n = tens[precision - 1];
-      ++first;
+      ++exponent;
     }
-    // Trailing zeros go: fewer digits to write.
-    int count = precision;
-    while (n % 100000000 == 0) n /= 100000000, count -= 8;
-    while (n % 100 == 0) n /= 100, count -= 2;
-    if (n % 10 == 0) n /= 10, --count;
-    char digits[24];
-    putunsigned(digits, n);
-    return formatg(out, value < 0, digits, count, first);
+    // Fifteen digits at digits[1..16): the first word holds a leading zero;
+    // what follows is read but never part of the number.
+    char digits[40] = {};
+    uint64_t high = n / 100000000;
+    puteight(digits, static_cast<uint32_t>(high));
+    puteight(digits + 8, static_cast<uint32_t>(n - high * 100000000));
+    return layout(out, value < 0, digits + 1, exponent);
   }
   return nullptr;
 }
