@@ -1,7 +1,5 @@
 #include "draw2d/sectionwriter.h"
 
-#include <string>
-
 #include "draw2d/layout2d.h"
 #include "interchange/fieldtext.h"
 
@@ -33,7 +31,7 @@ void writepicture(interchange::TextSection& section, const uint8_t* record, int6
     interchange::unknownstatus(section.context(), statusof(record), number);
     return;
   }
-  section.addtext(std::string("CL:") + kind->section);
+  section.addtext("CL:", kind->section);
   for (const fields::Line& line : kind->lines) section.addline(line, record, version);
   section.end(kind->name, number);
 }

@@ -249,17 +249,39 @@ void applyline(const Line& line, std::string_view text, uint8_t* record) {
 }
 
 bool samevalues(const Line& line, const uint8_t* a, const uint8_t* b) {
+  // Each type compared as it is stored, without widening. Reals that are
+  // equal need no subtraction; NaN equals nothing, as nearlyEqual says.
   for (const Value& v : line.all()) {
-    if (v.isreal()) {
-      if (!nearlyEqual(realof(a, v), realof(b, v))) return false;
-    } else if (v.type == Type::text) {
-      if (textof(a, v) != textof(b, v)) return false;
-    } else if (v.type == Type::levels) {
-      for (unsigned n = v.a; n < unsigned{v.a} + v.b; ++n) {
-        if (bittest(a + v.offset, n) != bittest(b + v.offset, n)) return false;
+    switch (v.type) {
+      case Type::byte:
+        if (a[v.offset] != b[v.offset]) return false;
+        break;
+      case Type::word:
+      case Type::uword:
+        if (load<uint16_t>(a, v.offset) != load<uint16_t>(b, v.offset)) return false;
+        break;
+      case Type::long32:
+        if (load<uint32_t>(a, v.offset) != load<uint32_t>(b, v.offset)) return false;
+        break;
+      case Type::bits: {
+        unsigned mask = ((2u << (v.a - v.b)) - 1) << v.b;
+        if (((load<uint16_t>(a, v.offset) ^ load<uint16_t>(b, v.offset)) & mask) != 0) return false;
+        break;
       }
-    } else if (integer(a, v) != integer(b, v)) {
-      return false;
+      case Type::single:
+      case Type::real: {
+        double x = realof(a, v), y = realof(b, v);
+        if (x != y && !nearlyEqual(x, y)) return false;
+        break;
+      }
+      case Type::text:
+        if (textof(a, v) != textof(b, v)) return false;
+        break;
+      case Type::levels:
+        for (unsigned n = v.a; n < unsigned{v.a} + v.b; ++n) {
+          if (bittest(a + v.offset, n) != bittest(b + v.offset, n)) return false;
+        }
+        break;
     }
   }
   return true;

@@ -201,42 +201,54 @@ struct Tens {
 };
 constexpr Tens tenpowers;
 
-inline uint64_t load8(const char* from) {
-  uint64_t word;
-  std::memcpy(&word, from, sizeof word);
-  return word;
+// The eight decimal digits of n (below 10^8) as the bytes 0 to 9 of a word,
+// the first digit in its lowest byte (first in memory), leading zeros kept:
+// two 4-digit halves in 32-bit lanes, split into 2-digit then 1-digit lanes
+// by multiplying with rounded reciprocals (x * 10486 >> 20 is x / 100 below
+// 10^4, x * 103 >> 10 is x / 10 below 100), no division, no memory.
+inline uint64_t eightdigits(uint32_t n) {
+  uint64_t merged = (n / 10000) | (static_cast<uint64_t>(n % 10000) << 32);
+  uint64_t hundreds = ((merged * 10486) >> 20) & 0x0000007F0000007Full;
+  uint64_t four = hundreds | ((merged - 100 * hundreds) << 16);
+  uint64_t tens = ((four * 103) >> 10) & 0x000F000F000F000Full;
+  return tens | ((four - 10 * tens) << 8);
 }
 
-// Lays out "%.15g" of a value whose fifteen significant digits are
-// digits[0..15) (trailing zeros included, at least 16 more bytes readable
-// after them) and whose first digit has the decimal exponent `exponent`
-// (-30 to 15). Writes whole 16-byte blocks of digits and moves the end back
-// over what is not part of the number, so every case is a few stores; at
-// most 32 bytes from `out` are written.
-inline char* layout(char* out, bool negative, const char* digits, int exponent) {
-  // The count of digits left once trailing zeros go, from the zero bytes at
-  // the end of each half (the last digit is the highest byte of a word).
+inline void store8(char* to, uint64_t word) { std::memcpy(to, &word, sizeof word); }
+inline void store16(char* to, unsigned __int128 word) { std::memcpy(to, &word, sizeof word); }
+
+// Lays out "%.15g" of a value whose fifteen significant digits are n
+// (10^14 <= n < 10^15) and whose first digit has the decimal exponent
+// `exponent` (-30 to 15). The digits stay in registers as one 16-byte
+// string, stored whole at each place they go; the end is then set back over
+// what is not part of the number. At most 32 bytes from `out` are written.
+inline char* layout(char* out, bool negative, uint64_t n, int exponent) {
+  uint64_t high = n / 100000000;  // 7 digits, then 8
+  uint64_t first = eightdigits(static_cast<uint32_t>(high));
+  uint64_t second = eightdigits(static_cast<uint32_t>(n - high * 100000000));
+  // The count of digits left once trailing zeros go: the last digit is the
+  // highest byte of its word. (first holds a leading zero in its byte 0.)
+  int count = second != 0 ? 15 - __builtin_clzll(second) / 8 : 7 - __builtin_clzll(first) / 8;
   constexpr uint64_t zeros = 0x3030303030303030ull;
-  uint64_t low = load8(digits + 7) ^ zeros;  // digits 7 .. 14
-  int count = low != 0 ? 15 - __builtin_clzll(low) / 8
-                       : 7 - __builtin_clzll((load8(digits - 1) ^ zeros) | 0xFF) / 8;
+  unsigned __int128 digits = ((first >> 8) | (second << 56) | zeros) |
+                             (static_cast<unsigned __int128>((second >> 8) | zeros) << 64);
   *out = '-';
   char* p = out + (negative ? 1 : 0);
   if (exponent >= 0 && exponent < precision) {
-    std::memcpy(p, digits, 16);
+    store16(p, digits);
     if (count <= exponent + 1) return p + exponent + 1;  // an integer: its zeros are digits
     p[exponent + 1] = '.';
-    std::memcpy(p + exponent + 2, digits + exponent + 1, 16);
+    store16(p + exponent + 2, digits >> (8 * (exponent + 1)));
     return p + count + 1;
   }
   if (exponent < 0 && exponent >= -4) {
     std::memcpy(p, "0.000000", 8);
-    std::memcpy(p + 1 - exponent, digits, 16);
+    store16(p + 1 - exponent, digits);
     return p + 1 - exponent + count;
   }
-  p[0] = digits[0];
+  p[0] = static_cast<char>(digits);
   p[1] = '.';
-  std::memcpy(p + 2, digits + 1, 16);
+  store16(p + 2, digits >> 8);
   p += count > 1 ? count + 1 : 1;
   int magnitude = exponent < 0 ? -exponent : exponent;
   p[0] = 'e';
@@ -298,13 +310,7 @@ char* putfifteen(char* out, double value) {
       n = tens[precision - 1];
       ++exponent;
     }
-    // Fifteen digits at digits[1..16): the first word holds a leading zero;
-    // what follows is read but never part of the number.
-    char digits[40] = {};
-    uint64_t high = n / 100000000;
-    puteight(digits, static_cast<uint32_t>(high));
-    puteight(digits + 8, static_cast<uint32_t>(n - high * 100000000));
-    return layout(out, value < 0, digits + 1, exponent);
+    return layout(out, value < 0, n, exponent);
   }
   return nullptr;
 }
