@@ -15,8 +15,8 @@
 
 #include "draw2d/layout2d.h"
 #include "interchange/fieldtext.h"
-#include "lib/bytes.h"
-#include "lib/numtext.h"
+#include "text/bytes.h"
+#include "text/numtext.h"
 #include "shade/shadelayout.h"
 
 namespace {
