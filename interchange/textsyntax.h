@@ -64,6 +64,7 @@ class TextSection {
   }
   void put(std::string_view text) {
     room();
+    if (text.empty()) return;  // an empty view may hold no pointer at all
     std::memcpy(data_ + used_, text.data(), text.size());
     used_ += text.size();
   }
