@@ -56,16 +56,31 @@ char* puttext(char* out, std::string_view text) {
   return out;
 }
 
+// An integer field as "%d" (or "%2d"); the version field always as 54.
+inline char* putinteger(char* out, const Value& v, int64_t n) {
+  if ((v.flags & (fixed54 | pad2)) != 0) [[unlikely]] {
+    return v.has(fixed54) ? putint(out, 54) : putint2(out, n);
+  }
+  return putint(out, n);
+}
+
 char* putvalue(char* out, const Value& v, const uint8_t* record) {
-  if (v.has(fixed54)) return putint(out, 54);
+  // One dispatch on the type, each field loaded as it is stored.
   switch (v.type) {
+    case Type::byte: return putinteger(out, v, record[v.offset]);
+    case Type::word: return putinteger(out, v, load<int16_t>(record, v.offset));
+    case Type::uword: return putinteger(out, v, load<uint16_t>(record, v.offset));
+    case Type::long32: return putinteger(out, v, load<int32_t>(record, v.offset));
+    case Type::bits: return putinteger(out, v, getbits(record, v.offset, v.a, v.b));
     case Type::single:
     case Type::real: {
+      if (v.has(fixed54)) [[unlikely]] return putint(out, 54);
       double x = realof(record, v);
       if (v.has(small) && std::fabs(x) < 1e-7) x = 0;
       return putreal(out, x);
     }
     case Type::text: {
+      if (v.has(fixed54)) [[unlikely]] return putint(out, 54);
       std::string_view t = textof(record, v);
       if (v.has(letters)) {
         size_t n = 0;
@@ -75,11 +90,11 @@ char* putvalue(char* out, const Value& v, const uint8_t* record) {
       return puttext(out, t);
     }
     case Type::levels:
+      if (v.has(fixed54)) [[unlikely]] return putint(out, 54);
       for (unsigned n = v.a; n < unsigned{v.a} + v.b; ++n) *out++ = static_cast<char>('0' + bittest(record + v.offset, n));
       return out;
-    default:
-      return v.has(pad2) ? putint2(out, integer(record, v)) : putint(out, integer(record, v));
   }
+  return out;
 }
 
 void storelevels(uint8_t* record, const Value& v, std::string_view text) {

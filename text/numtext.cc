@@ -81,9 +81,13 @@ char* putunsigned(char* out, uint64_t value) {
 }  // namespace
 
 char* putint(char* out, int64_t value) {
-  if (value >= 0 && value < 10) {  // most switches and small counts
-    *out = static_cast<char>('0' + value);
-    return out + 1;
+  if (static_cast<uint64_t>(value) < 100) {  // most switches, small counts and codes
+    if (value < 10) {
+      *out = static_cast<char>('0' + value);
+      return out + 1;
+    }
+    puttwo(out, static_cast<unsigned>(value));
+    return out + 2;
   }
   if (value < 0) {
     *out++ = '-';
