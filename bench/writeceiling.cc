@@ -1,6 +1,7 @@
 // The ceiling of the translations to text: the same text as `tarvo /t`
 // (2d), `/t /l` (2dlong) and `/t /s` (shade) of a well-formed file, made in
-// one pass with the same line formatter (fields::putline) straight into one
+// one pass with the same line formatter (fields::putline) and comparison
+// of held values (fields::SameValues) straight into one
 // output buffer that goes out with write(2), and nothing else: no sections,
 // no meter, no checks of the input beyond what the loop needs. What a
 // translation takes over this is the cost of its own structure.
@@ -110,11 +111,14 @@ void drawing(Files& files, bool longformat) {
     if (status == NULDATA) {
       files.start("ND", number);
     } else if (status == PICDATA) {
+      static const fields::SameValues same(pictureattributes(), recordsize);
       files.start("PD", number);
-      for (const fields::Line& line : pictureattributes()) {
+      fields::Table attributes = pictureattributes();
+      for (size_t i = 0; i < attributes.size(); ++i) {
+        const fields::Line& line = attributes[i];
         if (line.has(fields::always)) {
           files.line(line, record, version);
-        } else if (writeall || !fields::samevalues(line, record, previous)) {
+        } else if (writeall || !same(i, record, previous)) {
           if (!longformat) fields::copyvalues(line, previous, record);
           files.line(line, record, version);
         }

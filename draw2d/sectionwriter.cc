@@ -15,11 +15,14 @@ int64_t writesettings(interchange::TextSection& section, const uint8_t* record, 
 
 void writepicture(interchange::TextSection& section, const uint8_t* record, int64_t number, uint8_t* previous,
                   bool writeall, bool longformat, int version) {
+  static const fields::SameValues same(pictureattributes(), recordsize);
   section.begin("PD", number);
-  for (const fields::Line& line : pictureattributes()) {
+  fields::Table attributes = pictureattributes();
+  for (size_t i = 0; i < attributes.size(); ++i) {
+    const fields::Line& line = attributes[i];
     if (line.has(fields::always)) {
       section.addline(line, record, version);
-    } else if (writeall || !fields::samevalues(line, record, previous)) {
+    } else if (writeall || !same(i, record, previous)) {
       // The held values matter only to the short format.
       if (!longformat) fields::copyvalues(line, previous, record);
       section.addline(line, record, version);

@@ -1,5 +1,6 @@
 #include "interchange/fieldtext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -300,6 +301,41 @@ bool samevalues(const Line& line, const uint8_t* a, const uint8_t* b) {
     }
   }
   return true;
+}
+
+SameValues::SameValues(Table table, size_t size) {
+  for (const Line& line : table) {
+    // The bytes the values fill, and the bits of each that count.
+    size_t low = size, high = 0;
+    bool plain = line.count > 0;
+    for (const Value& v : line.all()) {
+      size_t width = 0;
+      switch (v.type) {
+        case Type::byte: width = 1; break;
+        case Type::word:
+        case Type::uword:
+        case Type::bits: width = 2; break;
+        case Type::long32: width = 4; break;
+        default: plain = false;
+      }
+      low = std::min(low, size_t{v.offset});
+      high = std::max(high, v.offset + width);
+    }
+    Window window{&line, 0, 0};
+    if (plain && size >= 8 && high <= size && high - low <= 8) {
+      // The word starts at the first value's byte, or earlier where the
+      // record would end within it.
+      window.offset = std::min(low, size - 8);
+      for (const Value& v : line.all()) {
+        uint64_t bits = v.type == Type::byte     ? 0xFF
+                        : v.type == Type::long32 ? 0xFFFFFFFF
+                        : v.type == Type::bits   ? ((uint64_t{2} << (v.a - v.b)) - 1) << v.b
+                                                 : 0xFFFF;
+        window.mask |= bits << (8 * (v.offset - window.offset));
+      }
+    }
+    windows_.push_back(window);
+  }
 }
 
 void copyvalues(const Line& line, uint8_t* to, const uint8_t* from) {
