@@ -218,7 +218,6 @@ inline uint64_t eightdigits(uint32_t n) {
   return tens | ((four - 10 * tens) << 8);
 }
 
-inline void store8(char* to, uint64_t word) { std::memcpy(to, &word, sizeof word); }
 inline void store16(char* to, unsigned __int128 word) { std::memcpy(to, &word, sizeof word); }
 
 // Lays out "%.15g" of a value whose fifteen significant digits are n
