@@ -1,5 +1,6 @@
 #include "text/numtext.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -187,6 +188,23 @@ struct Fives {
 };
 constexpr Fives fives;
 
+// 5^k for k up to 27 (below 2^63), shifted left by `extra[k]` bits to fill
+// exactly 63 bits: a full mantissa times it has its first 15 digits within
+// the high word.
+struct Filled {
+  uint64_t power[28];
+  int extra[28];
+  constexpr Filled() : power(), extra() {
+    for (int k = 0; k < 28; ++k) {
+      auto five = static_cast<uint64_t>(fives.power[k]);
+      int length = 64 - std::countl_zero(five);
+      extra[k] = 63 - length;
+      power[k] = five << extra[k];
+    }
+  }
+};
+constexpr Filled filled;
+
 // 10^n as the nearest double, n from -30 to 16: a first guess of the decimal
 // exponent of a value is checked against it.
 struct Tens {
@@ -228,7 +246,8 @@ inline void store16(char* to, unsigned __int128 word) { std::memcpy(to, &word, s
 inline char* layout(char* out, bool negative, uint64_t n, int exponent) {
   uint64_t high = n / 100000000;  // 7 digits, then 8
   uint64_t first = eightdigits(static_cast<uint32_t>(high));
-  uint64_t second = eightdigits(static_cast<uint32_t>(n - high * 100000000));
+  uint32_t low = static_cast<uint32_t>(n - high * 100000000);
+  uint64_t second = low == 0 ? 0 : eightdigits(low);
   // The count of digits left once trailing zeros go: the last digit is the
   // highest byte of its word. (first holds a leading zero in its byte 0.)
   int count = second != 0 ? 15 - __builtin_clzll(second) / 8 : 7 - __builtin_clzll(first) / 8;
@@ -286,29 +305,50 @@ char* putfifteen(char* out, double value) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     int k = precision - 1 - exponent;
     if (k < 0 || k > 44) return nullptr;
-    uint64_t m = mantissa;
     int shift = -(k + e);  // positive throughout this range
-    if (k > 32) {
-      // Only a mantissa of at most 24 bits (a single's) fits with this k.
-      if ((m & ((uint64_t{1} << 29) - 1)) != 0) return nullptr;
-      m >>= 29;
-      shift -= 29;
+    uint64_t n;
+    if (int low = shift + (k < 28 ? filled.extra[k] : 0) - 64; k < 28 && low >= 1 && low < 64) {
+      // The common case in one 64 by 64 bit product: the integer part is
+      // the high word's top bits, the rest its low bits and the low word.
+      unsigned __int128 product = static_cast<unsigned __int128>(mantissa) * filled.power[k];
+      auto high = static_cast<uint64_t>(product >> 64);
+      uint64_t whole = high >> low;
+      if (whole < tens[precision - 1]) {
+        --exponent;
+        continue;
+      }
+      if (whole >= tens[precision]) {
+        ++exponent;
+        continue;
+      }
+      uint64_t rest = high & ((uint64_t{1} << low) - 1);
+      uint64_t half = uint64_t{1} << (low - 1);
+      bool below = static_cast<uint64_t>(product) != 0;
+      n = whole + static_cast<uint64_t>((rest > half) | ((rest == half) & (below | ((whole & 1) != 0))));
+    } else {
+      uint64_t m = mantissa;
+      if (k > 32) {
+        // Only a mantissa of at most 24 bits (a single's) fits with this k.
+        if ((m & ((uint64_t{1} << 29) - 1)) != 0) return nullptr;
+        m >>= 29;
+        shift -= 29;
+      }
+      if (shift <= 0 || shift >= 128) return nullptr;
+      unsigned __int128 product = static_cast<unsigned __int128>(m) * fives.power[k];
+      unsigned __int128 whole = product >> shift;
+      if (whole < tens[precision - 1]) {
+        --exponent;
+        continue;
+      }
+      if (whole >= tens[precision]) {
+        ++exponent;
+        continue;
+      }
+      n = static_cast<uint64_t>(whole);
+      unsigned __int128 rest = product & ((static_cast<unsigned __int128>(1) << shift) - 1);
+      unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+      n += static_cast<uint64_t>((rest > half) | ((rest == half) & ((n & 1) != 0)));
     }
-    if (shift <= 0 || shift >= 128) return nullptr;
-    unsigned __int128 product = static_cast<unsigned __int128>(m) * fives.power[k];
-    unsigned __int128 whole = product >> shift;
-    if (whole < tens[precision - 1]) {
-      --exponent;
-      continue;
-    }
-    if (whole >= tens[precision]) {
-      ++exponent;
-      continue;
-    }
-    uint64_t n = static_cast<uint64_t>(whole);
-    unsigned __int128 rest = product & ((static_cast<unsigned __int128>(1) << shift) - 1);
-    unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
-    n += static_cast<uint64_t>((rest > half) | ((rest == half) & ((n & 1) != 0)));
     if (n == tens[precision]) {  // rounded up into a new digit
       n = tens[precision - 1];
       ++exponent;
