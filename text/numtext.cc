@@ -165,20 +165,6 @@ char* formatg(char* out, bool negative, const char* digits, int count, int expon
   return copy(out, digits + exponent + 1, count - exponent - 1);
 }
 
-// Digits of a 128-bit number below 10^38; returns their count.
-int digitsof(unsigned __int128 n, char* out) {
-  constexpr uint64_t e19 = 10000000000000000000ull;
-  if (n <= UINT64_MAX) return static_cast<int>(putunsigned(out, static_cast<uint64_t>(n)) - out);
-  uint64_t low = static_cast<uint64_t>(n % e19);
-  uint64_t high = static_cast<uint64_t>(n / e19);
-  int count = static_cast<int>(putunsigned(out, high) - out);
-  char tail[24];
-  int length = static_cast<int>(putunsigned(tail, low) - tail);
-  std::memset(out + count, '0', static_cast<size_t>(19 - length));
-  std::memcpy(out + count + 19 - length, tail, static_cast<size_t>(length));
-  return count + 19;
-}
-
 struct Fives {
   unsigned __int128 power[45];
   constexpr Fives() : power() {
@@ -205,13 +191,15 @@ struct Filled {
 };
 constexpr Filled filled;
 
-// 10^n as the nearest double, n from -30 to 16: a first guess of the decimal
-// exponent of a value is checked against it.
+// 10^n near the nearest double, n from -30 to 40: a first guess of the
+// decimal exponent of a value is checked against it (and the guess against
+// the digits it gives, so the powers above 10^22, made by rounded products,
+// need not be the nearest).
 struct Tens {
-  double power[47];
+  double power[71];
   constexpr Tens() : power() {
     power[30] = 1;
-    for (int i = 31; i < 47; ++i) power[i] = power[i - 1] * 10;
+    for (int i = 31; i < 71; ++i) power[i] = power[i - 1] * 10;
     // Each negative power from an exact positive one, by one rounding.
     unsigned __int128 big = 1;
     for (int i = 29; i >= 0; --i) {
@@ -240,7 +228,7 @@ inline void store16(char* to, unsigned __int128 word) { std::memcpy(to, &word, s
 
 // Lays out "%.15g" of a value whose fifteen significant digits are n
 // (10^14 <= n < 10^15) and whose first digit has the decimal exponent
-// `exponent` (-30 to 15). The digits stay in registers as one 16-byte
+// `exponent` (-30 to 38). The digits stay in registers as one 16-byte
 // string, stored whole at each place they go; the end is then set back over
 // what is not part of the number. At most 32 bytes from `out` are written.
 inline char* layout(char* out, bool negative, uint64_t n, int exponent) {
@@ -358,61 +346,66 @@ char* putfifteen(char* out, double value) {
   return nullptr;
 }
 
-// A value whose binary mantissa has at most 24 bits (every single widened to
-// double) and whose exponent is moderate has an exact decimal expansion of at
-// most 39 digits: m * 2^e is m * 5^-e / 10^-e. Rounds it to 15 significant
-// digits, ties to even, as printf does.
-char* putexact(char* out, double value) {
+// "%.15g" of a value from 1e15 by one exact division: value = m * 2^e, and
+// with j the decimal exponent less 14, value / 10^j is m * 2^(e-j) / 5^j
+// (m / (5^j * 2^(j-e)) while e < j), whose quotient is the first 15 digits
+// and whose remainder rounds them, half to even. The dividend must fit in
+// 128 bits and the divisor in 64 (j up to 27): every single widened to
+// double, doubles up to about 1e27. Others are left to the other paths.
+char* putlarge(char* out, double value) {
+  double magnitude = std::fabs(value);
+  if (!(magnitude >= 1e15 && magnitude < 1e39)) return nullptr;
   uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  int biased = static_cast<int>((bits >> 52) & 0x7FF);
-  uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
-  if (biased == 0 || biased == 0x7FF || (fraction & ((uint64_t{1} << 29) - 1)) != 0) return nullptr;
-  uint64_t mantissa = (fraction | (uint64_t{1} << 52)) >> 29;  // 24 bits
-  int exponent = biased - 1075 + 29;                            // value = mantissa * 2^exponent
-  unsigned __int128 n = mantissa;
-  int scale = 0;  // value = n / 10^scale
-  if (exponent >= 0) {
-    if (exponent > 96) return nullptr;  // below 10^38
-    n <<= exponent;
-  } else {
-    if (exponent < -44) return nullptr;
-    n *= fives.power[-exponent];
-    scale = -exponent;
-  }
-  char digits[48];
-  int count = digitsof(n, digits);
-  int decimal = count - 1 - scale;  // exponent of the first digit
-  if (count > precision) {
-    // Round at the 15th digit: up above half, to even at exactly half.
-    bool above = digits[precision] > '5';
-    bool half = digits[precision] == '5';
-    if (half) {
-      for (int i = precision + 1; i < count; ++i) {
-        if (digits[i] != '0') {
-          above = true;
-          break;
-        }
-      }
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  int biased = static_cast<int>(bits >> 52);
+  uint64_t mantissa = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+  int e = biased - 1075;
+  // Trailing zero bits go: the dividend of a single is then small.
+  int zeros = std::countr_zero(mantissa);
+  mantissa >>= zeros;
+  e += zeros;
+  int length = 64 - std::countl_zero(mantissa);
+  int exponent = ((biased - 1023) * 78913) >> 18;
+  if (magnitude >= tenpowers.of(exponent + 1)) ++exponent;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    int j = exponent - (precision - 1);
+    if (j < 1 || j > 27) return nullptr;
+    auto divisor = static_cast<uint64_t>(fives.power[j]);
+    unsigned __int128 dividend = mantissa;
+    if (e >= j) {
+      if (length + (e - j) > 127) return nullptr;
+      dividend <<= e - j;
+    } else {
+      if (std::countl_zero(divisor) <= j - e) return nullptr;
+      divisor <<= j - e;
     }
-    bool up = above || (half && !above && (digits[precision - 1] - '0') % 2 == 1);
-    count = precision;
-    if (up) {
-      int i = precision - 1;
-      while (i >= 0 && digits[i] == '9') digits[i--] = '0';
-      if (i >= 0) {
-        ++digits[i];
-      } else {
-        digits[0] = '1';
-        ++decimal;
-      }
+    unsigned __int128 quotient = dividend / divisor;
+    if (quotient < tens[precision - 1]) {
+      --exponent;
+      continue;
     }
+    if (quotient >= tens[precision]) {
+      ++exponent;
+      continue;
+    }
+    auto n = static_cast<uint64_t>(quotient);
+    auto rest = static_cast<uint64_t>(dividend - quotient * divisor);
+    // rest against half the divisor, without doubling it past 64 bits.
+    n += static_cast<uint64_t>((rest > divisor - rest) | ((rest == divisor - rest) & ((n & 1) != 0)));
+    if (n == tens[precision]) {  // rounded up into a new digit
+      n = tens[precision - 1];
+      ++exponent;
+    }
+    return layout(out, value < 0, n, exponent);
   }
-  return formatg(out, (bits >> 63) != 0, digits, count, decimal);
+  return nullptr;
 }
 
 // "%.15g" from the shortest decimal that reads back to a normal value, when
-// that has at most 15 digits (see appenddecimal for why it is then exact).
+// that has at most 15 digits. It is then exact: the value lies within half
+// an ulp of that decimal, and an ulp of a normal double is below a quarter
+// of the spacing of 15-digit decimals, so rounding the value to 15 digits
+// lands on the same decimal.
 char* putshort(char* out, double value) {
   if (std::fabs(value) < 2.2250738585072014e-308) return nullptr;
   char text[32];
@@ -444,11 +437,13 @@ char* putreal(char* out, double value) {
   if (std::isinf(value)) return put(value < 0 ? "-inf" : "inf");
   if (value == 0) return put(std::signbit(value) ? "-0" : "0");
   if (char* end = putfifteen(out, value)) return end;
-  if (char* end = putexact(out, value)) return end;
-  // Within the decimal range a value of at most 15 digits was found above;
-  // outside it the shortest form may still be short enough.
-  double magnitude = std::fabs(value);
-  if (!(magnitude >= 1e-4 && magnitude < 1e15)) {
+  if (char* end = putlarge(out, value)) return end;
+  // Left are the subnormals, the tiny and the huge. The shortest form may
+  // be short enough (1e-40, 1e300), though hardly ever for a widened single,
+  // whose double has a mantissa of 24 bits and needs more digits.
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  if ((bits & ((uint64_t{1} << 29) - 1)) != 0) {
     if (char* end = putshort(out, value)) return end;
   }
   return std::to_chars(out, out + maxnumber, value, std::chars_format::general, precision).ptr;

@@ -123,6 +123,11 @@ TEST(AppendReal, AtTheEdgesOfItsPaths) {
                       static_cast<double>(std::numeric_limits<float>::min()), 0x1p-1022 * 0.75}) {
     around(edge);
   }
+  // Integers from 1e15 that end exactly half way between two 15-digit
+  // decimals: ties, broken to even.
+  for (int k = 0; k < 10; ++k) {
+    values.insert(values.end(), {1e15 + 10 * k + 5, 1e16 + 100 * k + 50, -(1e15 + 10 * k + 5)});
+  }
   // Every count of digits after the point, integers of up to fifteen
   // digits with and without trailing zeros.
   values.insert(values.end(), {123456789012345.0, 100000000000000.0, 12345678901234.5, 1.23456789012345,
