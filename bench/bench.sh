@@ -16,9 +16,10 @@
 # runs. Every translation back is compared with the file it came from (the
 # drawing: the two translations back with each other).
 #
-# Each translation to text is followed by a "ceiling" row: writeceiling,
+# Each translation to text is followed by two "ceiling" rows: writeceiling,
 # the same text in one pass with the same line formatter and plain write(2),
-# checked to be the same bytes; "x ceiling" is the translation's time over
+# checked to be the same bytes, and the same brought to disk with fsync(2)
+# as the translation's output is; "x ceiling" is the translation's time over
 # its time. With BASELINE=OTHER_BUILD_DIR set, the tarvo of that build (an
 # older commit, say) is timed on each translation to text too, in the same
 # run, as "(baseline)", its text checked to be the same bytes.
@@ -67,7 +68,7 @@ row() {
   best cat "$text"
   awk -v l="$label" -v b="$(stat -c %s "$text")" -v s="$mine" -v c="$seconds" -v k="$peak" 'BEGIN {
     s /= 1e9; c /= 1e9
-    printf "%-16s %8.1f MB text  %7.3f s %8.1f MB/s   cat %6.3f s %8.1f MB/s   %5.1f x cat   peak %5.2f MiB\n",
+    printf "%-20s %8.1f MB text  %7.3f s %8.1f MB/s   cat %6.3f s %8.1f MB/s   %5.1f x cat   peak %5.2f MiB\n",
            l, b / 1e6, s, b / 1e6 / s, c, b / 1e6 / c, s / c, k / 1024 }'
 }
 
@@ -85,13 +86,16 @@ writer() {
     same mine.twg "$text"
     rm -f mine.twg
   fi
-  best "$ceiling" "$kind" "$input" ceiling.twg
-  same "$text" ceiling.twg
-  awk -v l="$label ceiling" -v b="$(stat -c %s "$text")" -v s="$seconds" -v m="$mine" -v k="$kib" 'BEGIN {
-    s /= 1e9; m /= 1e9
-    printf "%-16s %8.1f MB text  %7.3f s %8.1f MB/s   %5.2f x ceiling                          peak %5.2f MiB\n",
-           l, b / 1e6, s, b / 1e6 / s, m / s, k / 1024 }'
-  rm -f ceiling.twg
+  local sync
+  for sync in "" sync; do
+    best "$ceiling" "$kind" "$input" ceiling.twg $sync
+    same "$text" ceiling.twg
+    awk -v l="$label ceiling${sync:++fsync}" -v b="$(stat -c %s "$text")" -v s="$seconds" -v m="$mine" -v k="$kib" 'BEGIN {
+      s /= 1e9; m /= 1e9
+      printf "%-20s %8.1f MB text  %7.3f s %8.1f MB/s   %5.2f x ceiling                          peak %5.2f MiB\n",
+             l, b / 1e6, s, b / 1e6 / s, m / s, k / 1024 }'
+    rm -f ceiling.twg
+  done
 }
 
 same() {

@@ -3,10 +3,12 @@
 // one pass with the same line formatter (fields::putline) and comparison
 // of held values (fields::SameValues) straight into one
 // output buffer that goes out with write(2), and nothing else: no sections,
-// no meter, no checks of the input beyond what the loop needs. What a
-// translation takes over this is the cost of its own structure.
+// no meter, no checks of the input beyond what the loop needs, no temporary
+// name. With "sync" the output is brought to disk (fsync(2)) before it
+// closes, as every output of the translations is before it takes its name.
+// What a translation takes over this is the cost of its own structure.
 //
-//   writeceiling 2d|2dlong|shade INPUT OUTPUT
+//   writeceiling 2d|2dlong|shade INPUT OUTPUT [sync]
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -158,11 +160,12 @@ void shadefile(Files& files) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: writeceiling 2d|2dlong|shade INPUT OUTPUT\n");
+  if (argc != 4 && !(argc == 5 && std::string_view(argv[4]) == "sync")) {
+    std::fprintf(stderr, "usage: writeceiling 2d|2dlong|shade INPUT OUTPUT [sync]\n");
     return 2;
   }
   std::string_view kind = argv[1];
+  bool sync = argc == 5;
   int in = ::open(argv[2], O_RDONLY);
   int out = ::open(argv[3], O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (in < 0 || out < 0) {
@@ -176,6 +179,10 @@ int main(int argc, char** argv) {
     } else {
       drawing(files, kind == "2dlong");
     }
+  }
+  if (sync && ::fsync(out) != 0) {
+    std::perror("writeceiling: fsync");
+    return 1;
   }
   return ::close(out) == 0 ? 0 : 1;
 }
