@@ -217,11 +217,13 @@ char* putline(char* out, const Line& line, const uint8_t* record, int version) {
     std::memcpy(out, line.placeholder, length);
     return out + length;
   }
-  *out++ = line.key[0];
-  *out++ = line.key[1];
-  *out++ = ':';
+  // The key, its colon and the blank before the first value in one store;
+  // the blank stays only where the line has one.
+  const char head[4] = {line.key[0], line.key[1], ':', ' '};
+  std::memcpy(out, head, sizeof head);
+  out += line.has(noblank) || line.count == 0 ? 3 : 4;
   for (uint8_t i = 0; i < line.count; ++i) {
-    if (i > 0 || !line.has(noblank)) *out++ = ' ';
+    if (i > 0) *out++ = ' ';
     out = putvalue(out, line.values[i], record);
   }
   return out;
