@@ -34,12 +34,13 @@ interchange::Carry carryfrom(std::shared_future<int64_t> before) {
 }  // namespace
 
 FileJob::FileJob(const Mode& mode, const interchange::Options& options, FileNames names,
-                 std::shared_future<int64_t> before, bool inbatch, int outdir)
+                 std::shared_future<int64_t> before, bool inbatch, int outdir, Evictions* evictions)
     : mode_(mode),
       options_(options),
       names_(std::move(names)),
       inbatch_(inbatch),
       outdir_(outdir),
+      evictions_(evictions),
       carry_(carryfrom(std::move(before))),
       left_(leaving_.get_future().share()) {
   // A file that may be run again shows no failure it may not meet again.
@@ -66,6 +67,7 @@ FileJob::~FileJob() {
 
 void FileJob::work() {
   began_ = true;
+  if (evictions_ != nullptr) evictions_->evict();
   {
     Console console(sink_);
     translate(console);
@@ -160,6 +162,10 @@ void FileJob::translate(Console& console) {
     return;
   }
   if (!console.ioresult(outputready(file_, output_) ? 0 : -1)) return;
+  // In a batch all of putting the output in place but its rename is done
+  // here, ahead of its turn: the thread that shows the files in order does
+  // only what must be in order.
+  if (inbatch_ && !console.ioresult(outputstage(file_, output_) ? 0 : -1)) return;
   ending_ = Ending::ready;
 }
 
@@ -189,7 +195,7 @@ bool FileJob::finish() {
     return abort(ending_ == Ending::abortremoving);
   }
   // A batch brings the directory of its outputs to disk once, at its end.
-  if (!outputplace(file_, output_, !inbatch_)) {
+  if (!(inbatch_ ? outputname(file_, output_) : outputplace(file_, output_))) {
     int error = errno;
     conwrite(shown);
     errno = error;
@@ -207,6 +213,7 @@ bool FileJob::finish() {
   }
   fileclose(input_);
   conwrite(shown + closing.bytes());
+  if (evictions_ != nullptr) evictions_->add(file_);
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "front/evictions.h"
 #include "front/modes.h"
 #include "interchange/context.h"
 #include "console/console.h"
@@ -37,8 +38,11 @@ class FileJob final : public OrderedJob {
   // the output's directory that a batch holds open for all its files, or
   // -1 (and the file is no batch's: it ends its messages without an empty
   // line and brings its directory to disk itself).
+  // `evictions`, in a batch, takes the files that its outputs replace, to
+  // be removed by its workers (and removes those it holds as a file's work
+  // begins); null outside a batch.
   FileJob(const Mode& mode, const interchange::Options& options, FileNames names,
-          std::shared_future<int64_t> before, bool inbatch, int outdir);
+          std::shared_future<int64_t> before, bool inbatch, int outdir, Evictions* evictions = nullptr);
   ~FileJob() override;
 
   // What this file leaves for the next: ready once its work is done.
@@ -71,6 +75,7 @@ class FileJob final : public OrderedJob {
   FileNames names_;
   bool inbatch_;
   int outdir_;
+  Evictions* evictions_;
   std::string inpath_;   // the names as the messages show them
   std::string outpath_;  // (in "removing" too)
   std::string source_;   // the files themselves, in the system's form

@@ -283,11 +283,13 @@ sigset_t endingset() {
 }
 
 // What the handler removes: a slot per named file that exists while the
-// program runs (one for each file of a batch that is being written). A slot
+// program runs (for each file of a batch under way, its hidden name and a
+// hidden second name of the file it replaces, and for a few files done, that
+// second name until it is removed). A slot
 // is claimed (state 2), its name copied in, and only then marked in use
 // (1), all without a lock: a thread interrupted by the handler may be doing
 // any of it. The handler uses only async-signal-safe calls.
-constexpr int armslots = 512;
+constexpr int armslots = 1024;
 struct Armed {
   int dir = -1;
   char name[NAME_MAX + 1] = {};
