@@ -1,71 +1,104 @@
 #!/usr/bin/env bash
 # The batch on every core: a directory of many small drawings (about 50
 # records each) translated to text and back with one "*" run each way, on one
-# worker (TARVO_JOBS=1) and on every core, and as one run per file. Builds
-# nothing: give it a build directory that holds front/tarvo and draw2d/gen2d,
-# ideally a Release build.
+# worker (TARVO_JOBS=1) and on every core, on a tmpfs and on the disk, and as
+# one run per file. Builds nothing: give it a build directory that holds
+# front/tarvo and draw2d/gen2d, ideally a Release build. BEFORE, when set,
+# names another tarvo program (an earlier build) that is run beside it, the
+# two taking turns, so that a shared machine's load falls on both alike.
 #
-#   bench/benchbatch.sh BUILD_DIR [FILES] [RECORDS]
+#   [BEFORE=old/tarvo] bench/benchbatch.sh BUILD_DIR [FILES] [RECORDS] [RUNS]
 #
-# Each figure is the best of three runs' wall-clock time; the console goes
-# to /dev/null.
+# Each figure is the median of RUNS runs' wall-clock time (7 unless told);
+# the console goes to /dev/null. The first run of each kind writes its
+# outputs anew, the others replace them. The tmpfs is /dev/shm (skipped
+# where there is none), the disk is TMPDIR's (or /var/tmp).
 set -euo pipefail
 
-build=${1:?usage: benchbatch.sh BUILD_DIR [FILES] [RECORDS]}
+build=${1:?usage: benchbatch.sh BUILD_DIR [FILES] [RECORDS] [RUNS]}
 files=${2:-10000}
 records=${3:-50}
+runs=${4:-7}
 build=$(cd "$build" && pwd)
 tarvo=$build/front/tarvo
 gen=$build/draw2d/gen2d
-for program in "$tarvo" "$gen"; do
+for program in "$tarvo" "$gen" ${BEFORE:+"$BEFORE"}; do
   if [ ! -x "$program" ]; then
     echo "benchbatch: $program is missing; build tarvo and gen2d_tool in $build first" >&2
     exit 1
   fi
 done
 cores=$(nproc)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+places=()
+disk=$(mktemp -d "${TMPDIR:-/var/tmp}/benchbatch.XXXXXX")
+trap 'rm -rf "$disk" ${shm:+"$shm"}' EXIT
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  shm=$(mktemp -d /dev/shm/benchbatch.XXXXXX)
+  places+=("tmpfs:$shm")
+fi
+places+=("disk:$disk")
 
-mkdir drawings
-"$gen" "$records" seed.2d 1 realistic
+mkdir "$disk/drawings"
 for ((i = 0; i < files; ++i)); do
   # Every file of its own seed, so that no two are alike.
-  printf -v name 'drawings/d%05d.2d' "$i"
+  printf -v name '%s/drawings/d%05d.2d' "$disk" "$i"
   "$gen" "$records" "$name" "$((i + 2))" realistic
 done
+if [ -n "${shm:-}" ]; then cp -r "$disk/drawings" "$shm/"; fi
 
-# Seconds of the best of three runs of the command.
-best() {
-  local fastest="" t
-  for _ in 1 2 3; do
-    local start end
-    start=$(date +%s.%N)
-    "$@" >/dev/null
-    end=$(date +%s.%N)
-    t=$(echo "$end - $start" | bc)
-    if [ -z "$fastest" ] || [ "$(echo "$t < $fastest" | bc)" -eq 1 ]; then fastest=$t; fi
-  done
-  echo "$fastest"
+# Seconds that the command takes.
+seconds() {
+  local start end
+  start=$(date +%s.%N)
+  "$@" >/dev/null
+  end=$(date +%s.%N)
+  echo "$end - $start" | bc
 }
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# The programs compared: this build's, and BEFORE's.
+programs=("$tarvo")
+names=("")
+if [ -n "${BEFORE:-}" ]; then
+  programs+=("$BEFORE")
+  names+=("before ")
+fi
+
+echo "$files drawings of $records records, $cores cores, medians of $runs runs"
+for place in "${places[@]}"; do
+  where=${place%%:*}
+  cd "${place#*:}"
+  for conversion in "2d /t" "twg /d"; do
+    set -- $conversion
+    ext=$1 switch=$2
+    declare -A times=()
+    for ((run = 0; run < runs; ++run)); do
+      # In turns: one worker and every core, this build and the one before.
+      for p in "${!programs[@]}"; do
+        times[$p,1]+="$(seconds env TARVO_JOBS=1 "${programs[$p]}" "drawings/*.$ext" "$switch") "
+        times[$p,all]+="$(seconds "${programs[$p]}" "drawings/*.$ext" "$switch") "
+      done
+    done
+    for p in "${!programs[@]}"; do
+      one=$(tr ' ' '\n' <<<"${times[$p,1]}" | grep . | median)
+      all=$(tr ' ' '\n' <<<"${times[$p,all]}" | grep . | median)
+      awk -v w="$where" -v s="$switch" -v n="${names[$p]}" -v one="$one" -v all="$all" 'BEGIN {
+        printf "%-6s %s, %sone worker  %7.3f s\n", w, s, n, one
+        printf "%-6s %s, %severy core  %7.3f s   %5.1f times one worker\n", w, s, n, all, one / all
+      }'
+    done
+    unset times
+  done
+done
 
 separate() {
   local f
   for f in drawings/*.2d; do "$tarvo" "$f" /t >/dev/null; done
 }
-
-one=$(best env TARVO_JOBS=1 "$tarvo" "drawings/*.2d" /t)
-all=$(best "$tarvo" "drawings/*.2d" /t)
-back_one=$(best env TARVO_JOBS=1 "$tarvo" "drawings/*.twg" /d)
-back_all=$(best "$tarvo" "drawings/*.twg" /d)
-each=$(best separate)
-
-echo "$files drawings of $records records, $cores cores"
-awk -v one="$one" -v all="$all" -v each="$each" -v b1="$back_one" -v ba="$back_all" -v n="$files" 'BEGIN {
-  printf "/t, one worker        %7.2f s\n", one
-  printf "/t, every core        %7.2f s   %5.1f times one worker\n", all, one / all
-  printf "/t, a run per file    %7.2f s   %5.1f times as long as every core\n", each, each / all
-  printf "/d, one worker        %7.2f s\n", b1
-  printf "/d, every core        %7.2f s   %5.1f times one worker\n", ba, b1 / ba
+cd "${places[0]#*:}"
+each=$(seconds separate)
+all=$(for ((run = 0; run < 3; ++run)); do seconds "$tarvo" "drawings/*.2d" /t; done | median)
+awk -v each="$each" -v all="$all" 'BEGIN {
+  printf "a run per file (/t)   %7.2f s   %5.1f times as long as every core\n", each, each / all
 }'

@@ -1,4 +1,4 @@
-// The files a batch's outputs replaced, still held under hidden second
+// The files a batch's outputs replaced, still held under hidden
 // names: the thread that shows the files hands each over as its output takes
 // the real name, and the workers remove them between files, so that freeing
 // the blocks of a replaced file (on a disk, the slow part of the rename)
@@ -19,7 +19,7 @@ class Evictions {
   // Removes what is left.
   ~Evictions() { evict(); }
 
-  // Takes the hidden second name that `out` holds of the file it replaced
+  // Takes the hidden name that `out` holds of the file it replaced
   // (nothing when it holds none). A directory that the batch holds open
   // (`out.dir`, not the output's own) must stay open until evict() has
   // removed the name.

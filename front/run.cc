@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "front/filejob.h"
-#include "platform/findfile.h"
+#include "platform/dirsearch.h"
+#include "platform/drive.h"
 #include "front/inorder.h"
 #include "platform/outfile.h"
 #include "text/strings.h"
@@ -39,35 +40,36 @@ size_t windowfor(unsigned workers) {
   return static_cast<size_t>(std::clamp<long>(room, 1, 4L * workers));
 }
 
-// The names of the next file of a batch: what the directory search finds,
-// lower-cased for the names shown. False when the search is over.
-bool nextfound(const FileNames& pattern, FileNames& names) {
-  fileentry entry;
-  if (!findfile(pattern.in.dir, pattern.in.ext, entry)) return false;
-  std::string lowered = entry.name;
+// The names of a file of a batch that the directory search found under
+// `found`, lower-cased for the names shown.
+FileNames foundnames(const FileNames& pattern, const std::string& found) {
+  std::string lowered = found;
   strlower(lowered);
   size_t dot = lowered.rfind('.');
   size_t stem = dot == std::string::npos ? lowered.size() : dot;
-  names = pattern;
+  FileNames names = pattern;
   names.in.name = lowered.substr(0, stem);
   names.out.name = names.in.name;
   names.in.ext = lowered.substr(stem);
-  names.found = entry.name;
-  return true;
+  names.found = found;
+  return names;
 }
 
 // Every file that a batch translates, listed once, at its start: a file
 // made, renamed or removed later changes nothing of the list. A file whose
 // output a file listed before it has already (a.2D and a.2d both give a.twg)
-// is marked: its output would replace the other's.
+// is marked: its output would replace the other's. (The files that findfile
+// would deliver one by one, with its questions asked once, not per file.)
 std::vector<FileNames> listing(const FileNames& pattern) {
   std::vector<FileNames> files;
+  std::string prefix = dirnormal(pattern.in.dir);
+  if (!driveready(prefix + "x")) return files;
   std::set<std::string> outputs;
-  FileNames names;
-  while (nextfound(pattern, names)) {
+  for (const std::string& found : findnames(prefix + "*" + pattern.in.ext)) {
+    FileNames names = foundnames(pattern, found);
     size_t dot = names.found.rfind('.');
     names.collides = !outputs.insert(names.found.substr(0, dot) + names.out.ext).second;
-    files.push_back(names);
+    files.push_back(std::move(names));
   }
   return files;
 }

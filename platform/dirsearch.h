@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct FoundFile {
   std::string name;   // as stored, without directories
@@ -19,3 +20,9 @@ int findfirst(const std::string& pattern, FoundFile& found);
 
 // The next file of the search under way; 0 when there are no more.
 int findnext(FoundFile& found);
+
+// The names of the files that a search for `pattern` finds, in the same
+// order, without their dates and apart from any search under way: what a
+// listing of many files needs, at no system call per file on most file
+// systems.
+std::vector<std::string> findnames(const std::string& pattern);

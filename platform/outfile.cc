@@ -110,33 +110,6 @@ bool linkhidden(Output& out, int fd) {
   return false;
 }
 
-// Gives the earlier file of the real name a new hidden name as well, armed
-// for removal by a signal (which loses nothing: the real name still holds
-// the file, or the output has replaced it). Without it (a file system of no
-// hard links, a file the user may not link, no arming left) the rename that
-// replaces the file frees its blocks itself, as a lone save does.
-void keepearlier(Output& out) {
-  for (int attempt = 0; attempt < attempts; ++attempt) {
-    std::string name = hiddenname();
-    int linked = -1;
-    errno = EINTR;
-    if (sys::holdsignals(true)) {
-      linked = sys::linkat(out.dir, out.name, out.dir, name, 0);
-      if (linked == 0) {
-        out.keptarming = sys::removeonsignal(out.dir, name);
-        if (out.keptarming >= 0) {
-          out.kept = name;
-        } else {
-          sys::unlinkat(out.dir, name);
-        }
-      }
-    }
-    int saved = errno;
-    sys::holdsignals(false);
-    if (linked == 0 || saved != EEXIST) return;
-  }
-}
-
 void dropkept(Output& out) {
   if (out.kept.empty()) return;
   sys::unlinkat(out.dir, out.kept);
@@ -284,15 +257,22 @@ int outputstage(Output& out, int& handle) {
   if (out.direct) return 1;
   if (out.nameless && !linkhidden(out, handle)) return failsave(handle);
   if (!names(out, out.temp, out.written)) return failsave(handle);
-  if (filefinish(handle) != 0) return 0;
-  if (out.earlier) keepearlier(out);
-  return 1;
+  return filefinish(handle) == 0 ? 1 : 0;
 }
 
 int outputname(Output& out, int& handle) {
   if (out.direct) return filefinish(handle) == 0 ? 1 : 0;
-  if (sys::renameat(out.dir, out.temp, out.dir, out.name) != 0) return 0;
-  sys::keeponsignal(out.arming);
+  // An earlier file swaps names with the output: it keeps the hidden name,
+  // armed as it was, and is removed later, by whoever has time. (Where the
+  // file system cannot swap, or the earlier file is gone, the rename frees
+  // it here.)
+  if (out.earlier && sys::exchangeat(out.dir, out.temp, out.dir, out.name) == 0) {
+    out.kept = std::move(out.temp);
+    out.keptarming = out.arming;
+  } else {
+    if (sys::renameat(out.dir, out.temp, out.dir, out.name) != 0) return 0;
+    sys::keeponsignal(out.arming);
+  }
   out.arming = -1;
   out.temp.clear();
   // What was renamed may have been swapped for another file since it was

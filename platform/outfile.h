@@ -17,8 +17,8 @@ struct Output {
   bool owndir = true;      // opened here (else the caller's, kept open)
   std::string temp;        // the file's hidden name in `dir`, while it has one
   int arming = -1;         // its removal on a signal
-  std::string kept;        // a hidden second name of the earlier file, while
-  int keptarming = -1;     // it has one, and its removal on a signal
+  std::string kept;        // the hidden name of the earlier file, once the
+  int keptarming = -1;     // output has replaced it, and its removal on a signal
   bool direct = false;     // an existing device or FIFO, written as a stream
   bool nameless = false;   // made without a name (O_TMPFILE)
   bool earlier = false;    // a file of the real name exists
@@ -77,19 +77,20 @@ int outputplace(Output& out, int& handle, bool syncdir = true);
 // least: outputstage does all of outputplace that may be done ahead of the
 // output's turn, on the thread that wrote it (after outputready): a nameless
 // file is linked to a new hidden name, the hidden name is checked to name
-// the file written, and the handle is closed; an earlier file of the real
-// name is given a hidden second name as well, so that the rename that
-// replaces it frees none of its blocks. 1, or 0 with errno (the handle is
-// then closed, the hidden names stay for outputdrop). A stream is left as it
-// is. outputname, in the output's turn, is the rest: the hidden name is
-// renamed over the real name and checked to name the file written (a stream
-// is written out and closed); 1, or 0 with errno. On success the earlier
-// file's hidden name is left in `out.kept`, for outputevict.
+// the file written, and the handle is closed. 1, or 0 with errno (the handle
+// is then closed, the hidden name stays for outputdrop). A stream is left as
+// it is. outputname, in the output's turn, is the rest: the hidden name
+// takes the real name and is checked to name the file written (a stream is
+// written out and closed); 1, or 0 with errno. An earlier file of the real
+// name swaps names with the output, where the file system can: so the
+// rename frees none of its blocks, and on success it is left under the
+// hidden name, armed for removal by a signal, in `out.kept`, for
+// outputevict (or outputdrop).
 int outputstage(Output& out, int& handle);
 int outputname(Output& out, int& handle);
 
-// Removes the hidden second name that outputstage gave the file an output
-// replaced (and so, on most file systems, frees its blocks), and clears it.
+// Removes the earlier file that outputname left under a hidden name (and so
+// frees its blocks), and clears `out.kept`.
 void outputevict(Output& out);
 
 // Closes the handle (if still open) and removes the file that outputopen

@@ -217,6 +217,9 @@ int unlinkat(int dir, const std::string& name) { return ::unlinkat(dir, name.c_s
 int renameat(int fromdir, const std::string& from, int todir, const std::string& to) {
   return ::renameat(fromdir, from.c_str(), todir, to.c_str());
 }
+int exchangeat(int fromdir, const std::string& from, int todir, const std::string& to) {
+  return ::renameat2(fromdir, from.c_str(), todir, to.c_str(), RENAME_EXCHANGE);
+}
 int linkat(int fromdir, const std::string& from, int todir, const std::string& to, int flags) {
   return ::linkat(fromdir, from.c_str(), todir, to.c_str(), flags);
 }

@@ -31,6 +31,9 @@ off_t lseek(int fd, off_t offset, int whence);
 int unlink(const std::string& path);
 int unlinkat(int dir, const std::string& name);
 int renameat(int fromdir, const std::string& from, int todir, const std::string& to);
+// Swaps the two names (both must exist) in one step; -1 with errno (EINVAL
+// where the file system cannot) otherwise.
+int exchangeat(int fromdir, const std::string& from, int todir, const std::string& to);
 int linkat(int fromdir, const std::string& from, int todir, const std::string& to, int flags);
 int fsync(int fd);
 int dup(int fd);
