@@ -425,6 +425,11 @@ TEST(Batch, ASignalAtAnyMomentLeavesNoHiddenFile) {
   for (int round = 0; round < 20; ++round) {
     TempDir dir;
     for (const auto& [name, bytes] : drawings) dir.write(name, bytes);
+    // Half the rounds replace earlier outputs: each then also holds the file
+    // it replaced under a hidden name for a while.
+    if (round % 4 >= 2) {
+      for (const auto& [name, bytes] : drawings) dir.write(name.substr(0, name.size() - 3) + ".twg", "earlier");
+    }
     testkit::Background program(TARVO_EXE, {"*.2d", "/t"}, dir.path(), env);
     ASSERT_TRUE(program.awaitout("Drawing file:", 10s));
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));

@@ -1,6 +1,10 @@
 #include "platform/findfile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/dirsearch.h"
 
 #include "testkit/harness.h"
 
@@ -25,6 +29,23 @@ TEST(FindFile, SortedSuffixMatchWithoutCase) {
   // The listing starts again after it ran out.
   EXPECT_EQ(listing(dir.path(), ".twg"), twg);
   EXPECT_EQ(listing(dir.path(), "").size(), 6u);
+}
+
+TEST(FindNames, ListsWhatTheSearchFindsWithoutLookingAtEachFile) {
+  // Entries that the directory reports as links or as neither file nor
+  // directory must still be looked at: only a link to a regular file counts.
+  testkit::TempDir dir;
+  for (const char* name : {"b.twg", "A.TWG", ".hidden.twg", "x.twgx"}) dir.write(name, "");
+  dir.mkdir("sub.twg");
+  ASSERT_EQ(symlink("b.twg", dir.at("link.twg").c_str()), 0);
+  ASSERT_EQ(symlink("sub.twg", dir.at("linkdir.twg").c_str()), 0);
+  ASSERT_EQ(symlink("nothing", dir.at("dangling.twg").c_str()), 0);
+  ASSERT_EQ(mkfifo(dir.at("fifo.twg").c_str(), 0644), 0);
+  const std::vector<std::string> twg = {"A.TWG", "b.twg", "link.twg"};
+  EXPECT_EQ(listing(dir.path(), ".twg"), twg);
+  EXPECT_EQ(findnames(dir.path() + "/*.twg"), twg);
+  EXPECT_EQ(findnames(dir.path() + "/*.2d"), std::vector<std::string>{});
+  EXPECT_EQ(findnames(dir.at("missing") + "/*.twg"), std::vector<std::string>{});
 }
 
 TEST(FindFile, DateAndDefaults) {
