@@ -3,11 +3,12 @@
 # records each) translated to text and back with one "*" run each way, on one
 # worker (TARVO_JOBS=1) and on every core, on a tmpfs and on the disk, and as
 # one run per file. Builds nothing: give it a build directory that holds
-# front/tarvo and draw2d/gen2d, ideally a Release build. BEFORE, when set,
-# names another tarvo program (an earlier build) that is run beside it, the
-# two taking turns, so that a shared machine's load falls on both alike.
+# front/tarvo and draw2d/gen2d, ideally a Release build. BASELINE, when
+# set, names another build directory (an older commit) whose tarvo is run
+# beside this one, the two taking turns, so that a shared machine's load
+# falls on both alike.
 #
-#   [BEFORE=old/tarvo] bench/benchbatch.sh BUILD_DIR [FILES] [RECORDS] [RUNS]
+#   [BASELINE=OTHER_BUILD] bench/benchbatch.sh BUILD_DIR [FILES] [RECORDS] [RUNS]
 #
 # Each figure is the median of RUNS runs' wall-clock time (7 unless told);
 # the console goes to /dev/null. The first run of each kind writes its
@@ -22,7 +23,8 @@ runs=${4:-7}
 build=$(cd "$build" && pwd)
 tarvo=$build/front/tarvo
 gen=$build/draw2d/gen2d
-for program in "$tarvo" "$gen" ${BEFORE:+"$BEFORE"}; do
+baseline=${BASELINE:+$(cd "$BASELINE" && pwd)/front/tarvo}
+for program in "$tarvo" "$gen" ${baseline:+"$baseline"}; do
   if [ ! -x "$program" ]; then
     echo "benchbatch: $program is missing; build tarvo and gen2d_tool in $build first" >&2
     exit 1
@@ -57,12 +59,12 @@ seconds() {
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# The programs compared: this build's, and BEFORE's.
+# The programs compared: this build's, and the baseline's.
 programs=("$tarvo")
 names=("")
-if [ -n "${BEFORE:-}" ]; then
-  programs+=("$BEFORE")
-  names+=("before ")
+if [ -n "$baseline" ]; then
+  programs+=("$baseline")
+  names+=("baseline, ")
 fi
 
 echo "$files drawings of $records records, $cores cores, medians of $runs runs"
