@@ -7,7 +7,7 @@
 #include "draw2d/gen2d.h"
 #include "draw2d/layout2d.h"
 #include "geom/geom.h"
-#include "lib/bytes.h"
+#include "text/bytes.h"
 #include "testkit/harness.h"
 
 namespace {

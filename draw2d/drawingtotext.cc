@@ -3,8 +3,8 @@
 #include "draw2d/layout2d.h"
 #include "draw2d/sectionwriter.h"
 #include "interchange/textsyntax.h"
-#include "lib/bytes.h"
-#include "lib/recordread.h"
+#include "text/bytes.h"
+#include "reading/recordread.h"
 
 bool drawingToText(interchange::Context& ctx) {
   using namespace draw2d;

@@ -6,9 +6,9 @@
 #include "draw2d/defaults2d.h"
 #include "interchange/fieldtext.h"
 #include "draw2d/layout2d.h"
-#include "lib/bits.h"
-#include "lib/bytes.h"
-#include "lib/random.h"
+#include "text/bits.h"
+#include "text/bytes.h"
+#include "text/random.h"
 
 namespace draw2d {
 

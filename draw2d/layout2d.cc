@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "interchange/fieldtext.h"
-#include "lib/bytes.h"
+#include "text/bytes.h"
 
 namespace draw2d {
 

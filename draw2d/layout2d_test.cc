@@ -11,7 +11,7 @@
 #include "draw2d/layout2d.h"
 #include "geom/geom.h"
 #include "interchange/fieldtext.h"
-#include "lib/bytes.h"
+#include "text/bytes.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "interchange/fieldtext.h"
 #include "draw2d/gen2d.h"
 #include "draw2d/layout2d.h"
-#include "lib/bytes.h"
+#include "text/bytes.h"
 #include "testkit/harness.h"
 
 namespace {

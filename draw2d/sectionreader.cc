@@ -6,7 +6,7 @@
 #include "draw2d/defaults2d.h"
 #include "draw2d/layout2d.h"
 #include "interchange/fieldtext.h"
-#include "lib/bytes.h"
+#include "text/bytes.h"
 
 namespace draw2d {
 

@@ -4,7 +4,7 @@
 #include "draw2d/layout2d.h"
 #include "draw2d/sectionreader.h"
 #include "interchange/textsyntax.h"
-#include "lib/textreader.h"
+#include "reading/textreader.h"
 
 bool textToDrawing(interchange::Context& ctx) {
   using namespace draw2d;

@@ -8,7 +8,7 @@
 
 #include "draw2d/layout2d.h"
 #include "interchange/inmemory.h"
-#include "lib/bytes.h"
+#include "text/bytes.h"
 
 namespace {
 

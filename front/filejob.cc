@@ -2,8 +2,8 @@
 
 #include <cerrno>
 
-#include "lib/ioresult.h"
-#include "lib/sys.h"
+#include "console/ioresult.h"
+#include "platform/sys.h"
 #include "tarvo/translators.h"
 
 namespace {

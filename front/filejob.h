@@ -13,11 +13,11 @@
 
 #include "front/modes.h"
 #include "interchange/context.h"
-#include "lib/console.h"
-#include "lib/file.h"
-#include "lib/inorder.h"
-#include "lib/outfile.h"
-#include "lib/paths.h"
+#include "console/console.h"
+#include "platform/file.h"
+#include "front/inorder.h"
+#include "platform/outfile.h"
+#include "text/paths.h"
 
 // The names of one file: the parts of the input and of the output, and, in
 // a batch, the input's name as found on disk (the names shown are

@@ -5,9 +5,9 @@
 
 #include "front/modes.h"
 #include "front/run.h"
-#include "lib/console.h"
-#include "lib/paths.h"
-#include "lib/sys.h"
+#include "console/console.h"
+#include "text/paths.h"
+#include "platform/sys.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <thread>
 
 #include "front/filejob.h"
-#include "lib/findfile.h"
-#include "lib/inorder.h"
-#include "lib/outfile.h"
-#include "lib/strings.h"
-#include "lib/sys.h"
+#include "platform/findfile.h"
+#include "front/inorder.h"
+#include "platform/outfile.h"
+#include "text/strings.h"
+#include "platform/sys.h"
 
 namespace {
 

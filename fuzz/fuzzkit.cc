@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "interchange/inmemory.h"
-#include "lib/file.h"
+#include "platform/file.h"
 #include "tarvo/translators.h"
 
 namespace fuzzkit {

@@ -17,7 +17,7 @@
 #include "draw2d/gen2d.h"
 #include "draw2d/layout2d.h"
 #include "fuzz/fuzzkit.h"
-#include "lib/bytes.h"
+#include "text/bytes.h"
 #include "model3d/gen3d.h"
 #include "model3d/layout3d.h"
 #include "model3d/sample3d.h"

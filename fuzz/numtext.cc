@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzz/fuzzkit.h"
-#include "lib/numtext.h"
+#include "text/numtext.h"
 
 using namespace fuzzkit;
 

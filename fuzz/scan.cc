@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "fuzz/fuzzkit.h"
-#include "lib/scan.h"
+#include "text/scan.h"
 
 using namespace fuzzkit;
 

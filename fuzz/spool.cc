@@ -6,8 +6,8 @@
 #include <string>
 
 #include "fuzz/fuzzkit.h"
-#include "lib/file.h"
-#include "lib/lineio.h"
+#include "platform/file.h"
+#include "reading/lineio.h"
 #include "spool/spooler.h"
 
 using namespace fuzzkit;

@@ -7,7 +7,7 @@
 
 #include "draw2d/texttodrawing.h"
 #include "fuzz/fuzzkit.h"
-#include "lib/file.h"
+#include "platform/file.h"
 #include "shade/shadetext.h"
 #include "svg/drawingsvg.h"
 #include "svg/records.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "fuzz/fuzzkit.h"
-#include "lib/file.h"
-#include "lib/textreader.h"
+#include "platform/file.h"
+#include "reading/textreader.h"
 #include "textdump/dump.h"
 
 using namespace fuzzkit;

@@ -16,8 +16,8 @@
 
 #include "fuzz/fuzzkit.h"
 #include "interchange/textsyntax.h"
-#include "lib/file.h"
-#include "lib/textreader.h"
+#include "platform/file.h"
+#include "reading/textreader.h"
 
 using namespace fuzzkit;
 

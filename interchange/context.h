@@ -10,8 +10,8 @@
 #include <optional>
 #include <utility>
 
-#include "lib/console.h"
-#include "lib/file.h"
+#include "console/console.h"
+#include "platform/file.h"
 
 namespace interchange {
 

@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "geom/geom.h"
-#include "lib/bits.h"
-#include "lib/bytes.h"
-#include "lib/numtext.h"
-#include "lib/scan.h"
-#include "lib/strings.h"
+#include "text/bits.h"
+#include "text/bytes.h"
+#include "text/numtext.h"
+#include "text/scan.h"
+#include "text/strings.h"
 
 namespace fields {
 

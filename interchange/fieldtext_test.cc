@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "lib/bytes.h"
+#include "text/bytes.h"
 
 namespace {
 

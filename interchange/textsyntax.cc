@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "interchange/fieldtext.h"
-#include "lib/lineio.h"
-#include "lib/numtext.h"
+#include "reading/lineio.h"
+#include "text/numtext.h"
 
 namespace interchange {
 

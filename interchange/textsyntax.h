@@ -11,7 +11,7 @@
 #include "interchange/context.h"
 #include "interchange/fieldtable.h"
 #include "interchange/fieldtext.h"
-#include "lib/textreader.h"
+#include "reading/textreader.h"
 
 namespace interchange {
 

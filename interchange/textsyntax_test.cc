@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/file.h"
-#include "lib/textreader.h"
+#include "platform/file.h"
+#include "reading/textreader.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "interchange/fieldtext.h"
-#include "lib/bits.h"
-#include "lib/random.h"
+#include "text/bits.h"
+#include "text/random.h"
 #include "model3d/layout3d.h"
 
 namespace model3d {

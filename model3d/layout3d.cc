@@ -5,7 +5,7 @@
 
 #include "interchange/fieldtext.h"
 #include "geom/geom.h"
-#include "lib/bytes.h"
+#include "text/bytes.h"
 
 namespace model3d {
 

@@ -8,8 +8,8 @@
 
 #include "interchange/fieldtext.h"
 #include "interchange/inmemory.h"
-#include "lib/bytes.h"
-#include "lib/file.h"
+#include "text/bytes.h"
+#include "platform/file.h"
 #include "model3d/gen3d.h"
 #include "model3d/layout3d.h"
 #include "model3d/sample3d.h"

@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "interchange/fieldtext.h"
-#include "lib/bits.h"
+#include "text/bits.h"
 #include "model3d/layout3d.h"
 
 namespace model3d {

@@ -1,8 +1,8 @@
 #include "model3d/scenetotext.h"
 
 #include "interchange/textsyntax.h"
-#include "lib/bytes.h"
-#include "lib/recordread.h"
+#include "text/bytes.h"
+#include "reading/recordread.h"
 #include "model3d/layout3d.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "interchange/fieldtext.h"
 #include "interchange/textsyntax.h"
-#include "lib/bytes.h"
-#include "lib/textreader.h"
+#include "text/bytes.h"
+#include "reading/textreader.h"
 #include "model3d/layout3d.h"
 
 namespace {

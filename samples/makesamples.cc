@@ -8,7 +8,7 @@
 #include <string>
 
 #include "draw2d/gen2d.h"
-#include "lib/bytes.h"
+#include "text/bytes.h"
 #include "model3d/sample3d.h"
 #include "shade/sampleshade.h"
 

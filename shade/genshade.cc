@@ -4,7 +4,7 @@
 #include <bit>
 #include <cmath>
 
-#include "lib/bytes.h"
+#include "text/bytes.h"
 #include "shade/shadelayout.h"
 
 namespace shade {

@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "lib/bytes.h"
+#include "text/bytes.h"
 #include "shade/shadelayout.h"
 
 namespace shade {

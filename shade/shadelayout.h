@@ -10,7 +10,7 @@
 
 #include "interchange/fieldtable.h"
 #include "interchange/keyindex.h"
-#include "lib/bytes.h"
+#include "text/bytes.h"
 
 namespace shade {
 

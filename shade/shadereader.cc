@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "lib/recordread.h"
+#include "reading/recordread.h"
 #include "shade/shadelayout.h"
 
 namespace shade {

@@ -5,7 +5,7 @@
 
 #include "interchange/fieldtext.h"
 #include "interchange/textsyntax.h"
-#include "lib/textreader.h"
+#include "reading/textreader.h"
 #include "shade/shadelayout.h"
 #include "shade/shadereader.h"
 

@@ -1,8 +1,8 @@
 #include "spool/command.h"
 
-#include "lib/console.h"
-#include "lib/paths.h"
-#include "lib/strings.h"
+#include "console/console.h"
+#include "text/paths.h"
+#include "text/strings.h"
 
 void usage() {
   conprintf("This program sends a spool file to the specified communication port.%s", crlf);

@@ -5,8 +5,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "lib/console.h"
-#include "lib/sys.h"
+#include "console/console.h"
+#include "platform/sys.h"
 #include "spool/command.h"
 #include "spool/spooler.h"
 

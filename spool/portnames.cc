@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "lib/strings.h"
+#include "text/strings.h"
 
 bool portaccepted(std::string_view name, PortKind& kind) {
   static constexpr std::string_view serial[] = {"COM1", "COM1:", "COM2", "COM2:",

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "lib/sys.h"
+#include "platform/sys.h"
 #include "spool/devicewait.h"
 
 namespace printer {

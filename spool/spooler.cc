@@ -2,10 +2,10 @@
 
 #include <cerrno>
 
-#include "lib/console.h"
-#include "lib/file.h"
-#include "lib/ioresult.h"
-#include "lib/lineio.h"
+#include "console/console.h"
+#include "platform/file.h"
+#include "console/ioresult.h"
+#include "reading/lineio.h"
 #include "spool/driver.h"
 #include "spool/parallel.h"
 #include "spool/serial.h"

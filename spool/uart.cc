@@ -6,7 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "lib/sys.h"
+#include "platform/sys.h"
 #include "spool/devicewait.h"
 
 namespace uart {

@@ -6,7 +6,7 @@
 #include <unistd.h>
 #include <utility>
 
-#include "lib/sys.h"
+#include "platform/sys.h"
 #include "svg/convert.h"
 
 namespace svg {

@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include "draw2d/texttodrawing.h"
-#include "lib/file.h"
-#include "lib/outfile.h"
-#include "lib/sys.h"
+#include "platform/file.h"
+#include "platform/outfile.h"
+#include "platform/sys.h"
 #include "shade/shadetext.h"
 #include "svg/commandline.h"
 #include "svg/drawingsvg.h"

@@ -1,5 +1,5 @@
 // One input file of tarvosvg to one SVG file, written as tarvo writes its
-// outputs (lib/outfile.h): no partial picture ever stands under the
+// outputs (platform/outfile.h): no partial picture ever stands under the
 // output's name, a failed run leaves an earlier output as it was, a new
 // picture takes the permissions of the one it replaces, and an output that
 // exists and is no regular file (a device, a FIFO) is written as a stream.

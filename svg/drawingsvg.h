@@ -39,7 +39,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "lib/file.h"
+#include "platform/file.h"
 #include "svg/records.h"
 #include "svg/svgwriter.h"
 

@@ -13,7 +13,7 @@
 #include "draw2d/layout2d.h"
 #include "draw2d/texttodrawing.h"
 #include "interchange/inmemory.h"
-#include "lib/file.h"
+#include "platform/file.h"
 #include "svg/drawingsvg.h"
 #include "svg/records.h"
 #include "svg/svgcheck.h"

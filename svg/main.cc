@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/sys.h"
+#include "platform/sys.h"
 #include "svg/commandline.h"
 
 int main(int argc, char** argv) {

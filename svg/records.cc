@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "lib/recordread.h"
-#include "lib/textreader.h"
+#include "reading/recordread.h"
+#include "reading/textreader.h"
 
 namespace svg {
 

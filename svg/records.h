@@ -9,8 +9,8 @@
 #include <string>
 
 #include "interchange/context.h"
-#include "lib/console.h"
-#include "lib/file.h"
+#include "console/console.h"
+#include "platform/file.h"
 
 namespace svg {
 

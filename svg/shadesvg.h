@@ -20,7 +20,7 @@
 
 #include <string_view>
 
-#include "lib/file.h"
+#include "platform/file.h"
 #include "svg/records.h"
 #include "svg/svgwriter.h"
 

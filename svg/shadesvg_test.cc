@@ -8,7 +8,7 @@
 #include <random>
 
 #include "interchange/inmemory.h"
-#include "lib/file.h"
+#include "platform/file.h"
 #include "shade/sampleshade.h"
 #include "shade/shadetext.h"
 #include "svg/palette.h"

@@ -9,7 +9,7 @@
 #include "draw2d/defaults2d.h"
 #include "draw2d/layout2d.h"
 #include "interchange/fieldtext.h"
-#include "lib/bytes.h"
+#include "text/bytes.h"
 #include "shade/shadelayout.h"
 #include "testkit/harness.h"
 

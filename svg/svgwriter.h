@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/file.h"
+#include "platform/file.h"
 #include "svg/bounds.h"
 
 namespace svg {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "lib/console.h"
+#include "console/console.h"
 
 namespace {
 

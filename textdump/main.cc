@@ -2,11 +2,11 @@
 // control bytes made visible, the last file named first.
 #include <string>
 
-#include "lib/console.h"
-#include "lib/file.h"
-#include "lib/ioresult.h"
-#include "lib/sys.h"
-#include "lib/textreader.h"
+#include "console/console.h"
+#include "platform/file.h"
+#include "console/ioresult.h"
+#include "platform/sys.h"
+#include "reading/textreader.h"
 #include "textdump/dump.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "interchange/fieldtext.h"
-#include "lib/bytes.h"
+#include "text/bytes.h"
 
 namespace upgrade {
 

@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "lib/bytes.h"
+#include "text/bytes.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "upgrade/filespec.h"
 
-#include "lib/strings.h"
+#include "text/strings.h"
 
 namespace upgrade {
 

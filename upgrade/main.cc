@@ -3,10 +3,10 @@
 // directory that a pattern <path>*<ext> names.
 #include <string>
 
-#include "lib/console.h"
-#include "lib/paths.h"
-#include "lib/strings.h"
-#include "lib/sys.h"
+#include "console/console.h"
+#include "text/paths.h"
+#include "text/strings.h"
+#include "platform/sys.h"
 #include "upgrade/filespec.h"
 #include "upgrade/run.h"
 

@@ -2,8 +2,8 @@
 
 #include <sys/types.h>
 
-#include "lib/file.h"
-#include "lib/sys.h"
+#include "platform/file.h"
+#include "platform/sys.h"
 
 namespace {
 

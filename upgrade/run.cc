@@ -2,14 +2,14 @@
 
 #include <cerrno>
 
-#include "lib/bytes.h"
-#include "lib/console.h"
-#include "lib/file.h"
-#include "lib/ioresult.h"
-#include "lib/findfile.h"
-#include "lib/memory.h"
-#include "lib/paths.h"
-#include "lib/strings.h"
+#include "text/bytes.h"
+#include "console/console.h"
+#include "platform/file.h"
+#include "console/ioresult.h"
+#include "platform/findfile.h"
+#include "text/memory.h"
+#include "text/paths.h"
+#include "text/strings.h"
 #include "upgrade/convert.h"
 #include "upgrade/rewrite.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/bytes.h"
+#include "text/bytes.h"
 #include "testkit/harness.h"
 #include "upgrade/convert.h"
 

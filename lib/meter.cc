@@ -1,9 +1,0 @@
-#include "lib/meter.h"
-
-#include "lib/console.h"
-
-void workstart() { console().workstart(); }
-
-void workshow(int64_t done, int64_t total) { console().workshow(done, total); }
-
-int stoppoll() { return 0; }

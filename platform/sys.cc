@@ -1,0 +1,347 @@
+#include "platform/sys.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <pthread.h>
+#include <unistd.h>
+
+namespace sys {
+
+// ---- The fault seam for tests ---------------------------------------------
+
+namespace {
+
+// The fault seam is built into the tests' copies of the programs only
+// (TARVO_FAULT_SEAM); the programs that are installed make no call fail.
+#ifdef TARVO_FAULT_SEAM
+
+constexpr int opcount = 6;
+
+// Calls of each kind on descriptors above 2, counted from the start. A
+// batch counts from one worker only (a fault plan runs it on one), but its
+// other threads may make calls too.
+std::atomic<long> counts[opcount] = {};
+
+long countof(Faults::Op op) { return counts[static_cast<int>(op)]; }
+
+void reportcounts() {
+  char text[120];
+  int length = std::snprintf(text, sizeof text, "reads=%ld writes=%ld fsyncs=%ld closes=%ld\n",
+                             countof(Faults::Op::read), countof(Faults::Op::write), countof(Faults::Op::fsync),
+                             countof(Faults::Op::close));
+  if (length > 0 && ::write(STDERR_FILENO, text, static_cast<size_t>(length)) < 0) return;
+}
+
+constexpr int mostfaults = 4;
+
+struct Plan {
+  Faults faults[mostfaults];
+};
+
+const Plan& plan() {
+  static Plan planned = [] {
+    // TARVO_FAULT_COUNT makes the program tell, at its end, how many calls
+    // of each kind it made, so that a test can aim a fault at the last one.
+    if (std::getenv("TARVO_FAULT_COUNT") != nullptr) std::atexit(reportcounts);
+    Plan made;
+    const char* spec = std::getenv("TARVO_FAULT");
+    for (int i = 0; spec != nullptr && i < mostfaults; ++i) {
+      made.faults[i] = parsefaults(spec);
+      spec = std::strchr(spec, ',');
+      if (spec != nullptr) ++spec;
+    }
+    return made;
+  }();
+  return planned;
+}
+
+// Counts one call of the kind `op` on `fd`; true when this call is to fail.
+bool injected(Faults::Op op, int fd) {
+  const Plan& planned = plan();
+  if (fd <= 2) return false;
+  long calls = ++counts[static_cast<int>(op)];
+  for (const Faults& fault : planned.faults) {
+    if (fault.op == op && calls == fault.at) {
+      errno = fault.error;
+      return true;
+    }
+  }
+  return false;
+}
+
+#else
+
+bool injected(Faults::Op, int) { return false; }
+
+#endif
+
+}  // namespace
+
+bool faultsplanned() {
+#ifdef TARVO_FAULT_SEAM
+  for (const Faults& fault : plan().faults) {
+    if (fault.op != Faults::Op::none) return true;
+  }
+#endif
+  return false;
+}
+
+namespace {
+
+bool tmpfileinjected(int flags) {
+  return (flags & O_TMPFILE) == O_TMPFILE && injected(Faults::Op::tmpfile, INT_MAX);
+}
+
+}  // namespace
+
+#ifdef TARVO_FAULT_SEAM
+
+Faults parsefaults(const char* spec) {
+  static constexpr struct {
+    const char* prefix;
+    Faults::Op op;
+  } kinds[] = {
+      {"write:", Faults::Op::write}, {"read:", Faults::Op::read},       {"fsync:", Faults::Op::fsync},
+      {"close:", Faults::Op::close}, {"tmpfile:", Faults::Op::tmpfile},
+  };
+  Faults plan;
+  if (spec == nullptr) return plan;
+  std::string_view text(spec);
+  Faults::Op op = Faults::Op::none;
+  for (const auto& kind : kinds) {
+    if (text.starts_with(kind.prefix)) op = kind.op;
+  }
+  if (op == Faults::Op::none) return plan;
+  text.remove_prefix(text.find(':') + 1);
+  char* end = nullptr;
+  std::string rest(text);
+  long at = std::strtol(rest.c_str(), &end, 10);
+  if (end == rest.c_str() || *end != ':' || at <= 0) return plan;
+  long error = std::strtol(end + 1, nullptr, 10);
+  if (error <= 0) return plan;
+  plan.op = op;
+  plan.at = at;
+  plan.error = static_cast<int>(error);
+  return plan;
+}
+
+#endif
+
+// ---- The calls ---------------------------------------------------------------
+
+std::string hostpath(std::string_view path) {
+  std::string out(path);
+  for (char& c : out) {
+    if (c == '\\') c = '/';
+  }
+  return out;
+}
+
+int open(const std::string& path, int flags, mode_t mode) { return openat(AT_FDCWD, path, flags, mode); }
+
+int openat(int dir, const std::string& name, int flags, mode_t mode) {
+  if (tmpfileinjected(flags)) return -1;
+  int fd;
+  do {
+    fd = ::openat(dir, name.c_str(), flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+int close(int fd) {
+  int result = ::close(fd);
+  if (injected(Faults::Op::close, fd)) return -1;
+  return result;
+}
+
+ssize_t read(int fd, void* buffer, size_t count) {
+  if (injected(Faults::Op::read, fd)) return -1;
+  ssize_t got;
+  do {
+    got = ::read(fd, buffer, count);
+  } while (got < 0 && errno == EINTR);
+  return got;
+}
+
+ssize_t write(int fd, const void* buffer, size_t count) {
+  if (injected(Faults::Op::write, fd)) return -1;
+  ssize_t put;
+  do {
+    put = ::write(fd, buffer, count);
+  } while (put < 0 && errno == EINTR);
+  return put;
+}
+
+ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) {
+  if (injected(Faults::Op::write, fd)) return -1;
+  ssize_t put;
+  do {
+    put = ::pwrite(fd, buffer, count, offset);
+  } while (put < 0 && errno == EINTR);
+  return put;
+}
+
+bool writeall(int fd, const void* buffer, size_t count) {
+  const char* p = static_cast<const char*>(buffer);
+  while (count > 0) {
+    ssize_t put = write(fd, p, count);
+    if (put < 0) return false;
+    if (put == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    p += put;
+    count -= static_cast<size_t>(put);
+  }
+  return true;
+}
+
+off_t lseek(int fd, off_t offset, int whence) { return ::lseek(fd, offset, whence); }
+int unlink(const std::string& path) { return ::unlink(path.c_str()); }
+int unlinkat(int dir, const std::string& name) { return ::unlinkat(dir, name.c_str(), 0); }
+int renameat(int fromdir, const std::string& from, int todir, const std::string& to) {
+  return ::renameat(fromdir, from.c_str(), todir, to.c_str());
+}
+int linkat(int fromdir, const std::string& from, int todir, const std::string& to, int flags) {
+  return ::linkat(fromdir, from.c_str(), todir, to.c_str(), flags);
+}
+int fsync(int fd) {
+  if (injected(Faults::Op::fsync, fd)) return -1;
+  int result;
+  do {
+    result = ::fsync(fd);
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
+int dup(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 3); }
+int stat(const std::string& path, struct stat& info) { return ::stat(path.c_str(), &info); }
+int fstat(int fd, struct stat& info) { return ::fstat(fd, &info); }
+int fstatat(int dir, const std::string& name, struct stat& info, int flags) {
+  return ::fstatat(dir, name.c_str(), &info, flags);
+}
+int fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
+int fchown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
+int ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
+
+int setblocking(int fd) {
+  int flags = ::fcntl(fd, F_GETFL);
+  return flags < 0 ? -1 : ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+bool trylock(int fd) {
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // to the end, however far the file grows
+  int result;
+  do {
+    result = ::fcntl(fd, F_SETLK, &lock);
+  } while (result < 0 && errno == EINTR);
+  return result == 0;
+}
+
+// ---- The start of a program and its signals ---------------------------------
+
+void standardstreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lower descriptors are open, so the new one takes this number.
+    int opened = ::open("/dev/null", O_RDWR);
+    if (opened >= 0 && opened != fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+namespace {
+
+constexpr int endingsignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// What the handler removes: a slot per named file that exists while the
+// program runs (one for each file of a batch that is being written). A
+// slot's name is copied in before it is marked in use, so the handler never
+// sees half of one; it uses only async-signal-safe calls.
+constexpr int armslots = 512;
+struct Armed {
+  int dir = -1;
+  char name[NAME_MAX + 1] = {};
+  std::atomic<int> on{0};
+};
+Armed armed[armslots];
+std::mutex armlock;  // finding a free slot
+
+void onending(int number) {
+  for (Armed& slot : armed) {
+    if (slot.on.load()) ::unlinkat(slot.dir, slot.name, 0);
+    slot.on.store(0);
+  }
+  struct sigaction action = {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(number, &action, nullptr);
+  // Blocked while this handler runs: delivered, with its default action, as
+  // the handler returns, so the program ends with the signal.
+  raise(number);
+}
+
+void installhandlers() {
+  struct sigaction action = {};
+  action.sa_handler = onending;
+  sigemptyset(&action.sa_mask);
+  for (int number : endingsignals) sigaddset(&action.sa_mask, number);
+  for (int number : endingsignals) {
+    struct sigaction before;
+    if (sigaction(number, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
+    sigaction(number, &action, nullptr);
+  }
+}
+
+}  // namespace
+
+int removeonsignal(int dir, const std::string& name) {
+  static std::once_flag installed;
+  std::call_once(installed, installhandlers);
+  if (name.size() >= sizeof armed[0].name) return -1;
+  std::lock_guard lock(armlock);
+  for (int n = 0; n < armslots; ++n) {
+    Armed& slot = armed[n];
+    if (slot.on.load()) continue;
+    std::memcpy(slot.name, name.c_str(), name.size() + 1);
+    slot.dir = dir;
+    slot.on.store(1);
+    return n;
+  }
+  return -1;
+}
+
+void keeponsignal(int slot) {
+  if (slot < 0 || slot >= armslots) return;
+  std::lock_guard lock(armlock);
+  armed[slot].on.store(0);
+}
+
+void holdsignals(bool hold) {
+  // Letting them come restores this thread's mask from before, so signals
+  // that the program was started with blocked stay blocked.
+  thread_local sigset_t before;
+  if (!hold) {
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return;
+  }
+  sigset_t set;
+  sigemptyset(&set);
+  for (int number : endingsignals) sigaddset(&set, number);
+  pthread_sigmask(SIG_BLOCK, &set, &before);
+}
+
+}  // namespace sys
