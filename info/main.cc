@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "info/tarvoinfo.h"
-#include "lib/sys.h"
+#include "platform/sys.h"
 
 int main(int argc, char** argv) {
   sys::standardstreams();

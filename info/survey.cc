@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "lib/file.h"
-#include "lib/sys.h"
+#include "platform/file.h"
+#include "platform/sys.h"
 
 namespace info {
 

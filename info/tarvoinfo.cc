@@ -8,7 +8,7 @@
 
 #include "info/json.h"
 #include "info/survey.h"
-#include "lib/sys.h"
+#include "platform/sys.h"
 #include "tarvo/roundtrip.h"
 
 #ifndef TARVO_VERSION

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "interchange/fieldtext.h"
-#include "lib/bits.h"
+#include "text/bits.h"
 #include "tarvo/dostext.h"
 
 namespace tarvo::detail {
