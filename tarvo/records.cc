@@ -447,6 +447,8 @@ std::vector<KindKeys> layoutkeys() {
   add(FileKind::shade, "header", "", fields::Table(&shade::lines[shade::headerrecord], 1));
   add(FileKind::shade, "polygon", "", fields::Table(&shade::lines[shade::polygonrecord], 1));
   add(FileKind::shade, "point", "", fields::Table(&shade::lines[shade::pointrecord], 1));
+  // The end record is a polygon record of no points.
+  add(FileKind::shade, "end", "", fields::Table(&shade::lines[shade::polygonrecord], 1));
   return all;
 }
 
