@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,32 @@ TEST_F(Archive, TroubleAndConventions) {
                   dir.path());
   EXPECT_EQ(text.status, 0) << text.err;
   EXPECT_TRUE(text.out.starts_with("-: drawing (from its interchange text), layout 5.4 (version 54)\n")) << text.out;
+}
+
+// The summary and every record as JSON of a file of 128 MB, in the memory
+// of a small one: the records are read, reported and dropped one by one.
+TEST(Tarvoinfo, AMillionRecordsInBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizer's memory is not the program's";
+#endif
+  TempDir dir;
+  {
+    std::ofstream out(dir.at("big.2d"), std::ios::binary);
+    draw2d::DrawingGenerator generator(42);
+    uint8_t record[128];
+    for (int i = 0; i < 1000000; ++i) {
+      generator.next(record);
+      out.write(reinterpret_cast<const char*>(record), sizeof record);
+    }
+  }
+  auto summary = run(exe, {"big.2d"}, dir.path(), {}, 120);
+  EXPECT_EQ(summary.status, 0) << summary.err;
+  EXPECT_TRUE(has(summary.out, "  records: 1000000 (")) << summary.out;
+  EXPECT_LT(summary.peakkb, 16 * 1024);
+  auto json = run("/bin/sh", {"-c", "\"$0\" --json --records big.2d | grep -c '^{\"type\":\"record\"'", exe},
+                  dir.path(), {}, 120);
+  EXPECT_EQ(json.out, "1000000\n") << json.err;
+  EXPECT_LT(json.peakkb, 16 * 1024);
 }
 
 }  // namespace
