@@ -74,13 +74,35 @@ if [ "$examples" != - ]; then
   LD_LIBRARY_PATH=$libdir "$stage/example/translate_example" drawing-to-text sample.2d example.twg >/dev/null ||
     fail "the example built against the installed library failed"
   cmp -s plain.twg example.twg || fail "the example wrote another text than tarvo"
+  # A compiler whose own default is below C++17 shows that the language
+  # level the header needs comes with the package: the header does not build
+  # at that default, and does with the flags of the CMake target and of the
+  # .pc file.
+  cxx14=$stage/c++14
+  printf '#!/bin/sh\nexec c++ -std=c++14 "$@"\n' >"$cxx14"
+  chmod +x "$cxx14"
+  if "$cxx14" -fsyntax-only -I"$prefix/include" "$examples/translate.cc" 2>/dev/null; then
+    fail "the example builds at C++14: the language level is not shown by this test"
+  fi
+  mkdir "$stage/consumer"
+  # A user's project that asks for no language level of its own.
+  printf '%s\n' 'cmake_minimum_required(VERSION 3.25)' 'project(consumer LANGUAGES CXX)' \
+    'find_package(tarvo 1 REQUIRED)' "add_executable(consumer $examples/translate.cc)" \
+    'target_link_libraries(consumer PRIVATE tarvo::tarvo)' >"$stage/consumer/CMakeLists.txt"
+  cmake -S "$stage/consumer" -B "$stage/consumer/build" -DCMAKE_CXX_COMPILER="$cxx14" \
+    -DCMAKE_PREFIX_PATH="$prefix" >"$stage/consumer.log" 2>&1 &&
+    cmake --build "$stage/consumer/build" >>"$stage/consumer.log" 2>&1 ||
+    fail "a C++14 compiler does not build the example with the CMake package: $(tail -5 "$stage/consumer.log")"
   pc=$(find "$prefix" -name tarvo.pc | head -1)
   if command -v pkg-config >/dev/null && [ -n "$pc" ]; then
+    grep -q '^includedir=${prefix}/' "$pc" || fail "tarvo.pc gives includedir as: $(grep '^includedir=' "$pc")"
     # The file names its prefix from where it stands: no sysroot is needed.
     flags=$(PKG_CONFIG_PATH=$(dirname "$pc") pkg-config --cflags --libs tarvo)
     # shellcheck disable=SC2086
-    c++ -std=c++20 "$examples/translate.cc" $flags -o "$stage/pkgexample" ||
-      fail "the example does not build with pkg-config's flags: $flags"
+    "$cxx14" "$examples/translate.cc" $flags -o "$stage/pkgexample" ||
+      fail "a C++14 compiler does not build the example with pkg-config's flags: $flags"
+    LD_LIBRARY_PATH=$libdir "$stage/pkgexample" drawing-to-text sample.2d pkg.twg >/dev/null &&
+      cmp -s plain.twg pkg.twg || fail "the example built with pkg-config's flags wrote another text than tarvo"
   fi
 fi
 

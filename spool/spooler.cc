@@ -31,13 +31,19 @@ int percentsent(int64_t sent, int64_t total) {
   return percent > 99.0 ? 99 : static_cast<int>(percent);
 }
 
+const PortDriver& driverof(PortKind kind) { return kind == PortKind::parallel ? paralleldriver : serialdriver; }
+
 int spool(const std::string& path, const std::string& shown, const std::string& portname, PortKind kind) {
+  return spool(path, shown, portname, kind, driverof(kind));
+}
+
+int spool(const std::string& path, const std::string& shown, const std::string& portname, PortKind kind,
+          const PortDriver& driver) {
   int handle = fileopen(path, 0);
   if (handle < 0) {
     conprintf("%sCannot open spoolfile: %s%s", crlf, shown.c_str(), crlf);
     return failure;
   }
-  const PortDriver& driver = kind == PortKind::parallel ? paralleldriver : serialdriver;
   int port = 0;
   int status = 0;
   if (!openport(kind, portname, port, status)) {

@@ -7,6 +7,8 @@
 //
 // Every call is independent: translations may run at the same time on
 // different threads, each with its own files and sink.
+//
+// The header needs C++17 or later (std::string_view).
 #pragma once
 
 #include <string>
@@ -30,6 +32,12 @@ struct Switches {
 };
 
 // Receives the console bytes of a translation, in order.
+//
+// A sink's write may throw, to end a translation early, say. The exception
+// then leaves the call that was translating, and the sink is not written to
+// again by that call: translate leaves `output` as it was; translatefile
+// makes no output (an earlier file of that name stays as it was, and no
+// temporary file is left behind) and closes every file it opened.
 class Sink {
  public:
   virtual ~Sink() = default;

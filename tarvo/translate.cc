@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <exception>
 
 #include "draw2d/drawingtotext.h"
 #include "draw2d/texttodrawing.h"
@@ -35,17 +36,42 @@ namespace tarvo {
 
 namespace {
 
-// The caller's sink as the console's.
+// The caller's sink as the console's. Once the caller's write has thrown,
+// or while an exception unwinds the call, nothing more reaches the caller:
+// the console writes what it holds back when it is destroyed, and a throw
+// from there would end the process.
 class ToCaller final : public ::Sink {
  public:
   explicit ToCaller(tarvo::Sink& to) : to_(to) {}
   bool write(std::string_view bytes) override {
+    if (broken_ || std::uncaught_exceptions() > unwinding_) return false;
+    // Stays set if the write throws.
+    broken_ = true;
     to_.write(bytes);
+    broken_ = false;
     return true;
   }
 
  private:
   tarvo::Sink& to_;
+  const int unwinding_ = std::uncaught_exceptions();
+  bool broken_ = false;
+};
+
+// The input of a translation, closed on every way out.
+struct ClosedAtEnd {
+  int& handle;
+  ~ClosedAtEnd() { fileclose(handle); }
+};
+
+// The output of a translation: unless it was saved, the file written and
+// its hidden name are removed and its directory closed on every way out (an
+// earlier file of the real name stays as it was). A saved output has
+// nothing left to remove.
+struct DroppedAtEnd {
+  Output& file;
+  int& handle;
+  ~DroppedAtEnd() { outputdrop(file, handle); }
 };
 
 interchange::Options optionsof(const Switches& switches) {
@@ -78,8 +104,10 @@ bool translatefile(Mode mode, const std::string& input, const std::string& outpu
   }
   int source = hostopen(input, 0);
   if (!screen.ioresult(source)) return false;
+  ClosedAtEnd closesource{source};
   Output file;
   int target = outputopen(file, output);
+  DroppedAtEnd droptarget{file, target};
   bool ok = screen.ioresult(target);
   if (ok) {
     interchange::Options options = optionsof(switches);
@@ -91,10 +119,11 @@ bool translatefile(Mode mode, const std::string& input, const std::string& outpu
       errno = fileerror(source);
       ok = screen.ioresult(-1);
     }
+    // Everything for the sink goes out before the output takes its name: a
+    // sink that throws then leaves no output behind.
+    screen.flush();
     ok = ok && screen.ioresult(outputsave(file, target) ? 0 : -1);
   }
-  if (!ok) outputdrop(file, target);
-  fileclose(source);
   return ok;
 }
 

@@ -4,12 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <functional>
+#include <filesystem>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "draw2d/gen2d.h"
 #include "model3d/gen3d.h"
+#include "platform/sys.h"
 #include "shade/genshade.h"
 #include "testkit/harness.h"
 
@@ -123,6 +130,158 @@ TEST(Library, TranslatesFilesAsInMemory) {
   EXPECT_FALSE(tarvo::translatefile(tarvo::Mode::textToDrawing, dir.at("a.twg"), dir.at("./a.twg"), {}, same));
   EXPECT_EQ(same.bytes_, "Cannot translate to file of the same name.");
   EXPECT_EQ(dir.list(), (std::vector<std::string>{"a.2d", "a.3d", "a.shd", "a.twg"}));
+}
+
+// ---- A host that set a locale of its own -------------------------------------
+
+// A host's German locale (a decimal comma) changes no number that the
+// library reads or writes: the unusual forms, read by the C library, read as
+// in the C locale.
+TEST(Library, AHostsLocaleChangesNoNumber) {
+  Collect ignore;
+  std::string text;
+  ASSERT_TRUE(tarvo::translate(tarvo::Mode::sceneToText, model3d::generatescene(3, 40), text, {}, ignore));
+  size_t at = text.find("\nSI: ");
+  ASSERT_NE(at, std::string::npos);
+  size_t end = text.find('\r', at + 1);
+  text.replace(at, end - at, "\nSI: 0x1.8p-1");
+  std::string scene, back;
+  ASSERT_TRUE(tarvo::translate(tarvo::Mode::textToScene, text, scene, {}, ignore));
+
+  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+    GTEST_SKIP() << "de_DE.UTF-8 is not available: generate it with locale-gen";
+  }
+  std::string hostscene;
+  bool read = tarvo::translate(tarvo::Mode::textToScene, text, hostscene, {}, ignore);
+  bool written = tarvo::translate(tarvo::Mode::sceneToText, hostscene, back, {}, ignore);
+  std::setlocale(LC_ALL, "C");
+  ASSERT_TRUE(read && written);
+  EXPECT_TRUE(hostscene == scene);
+  EXPECT_NE(back.find("\nSI: 0.75\r"), std::string::npos);
+}
+
+// ---- A sink that throws ------------------------------------------------------
+
+struct Thrown {};
+
+// Throws from its `at`th write (counting from 1); `onthrow` runs just before.
+class Thrower final : public tarvo::Sink {
+ public:
+  explicit Thrower(int at, std::function<void()> onthrow = {}) : at_(at), onthrow_(std::move(onthrow)) {}
+  void write(std::string_view) override {
+    ++writes_;
+    if (writes_ == at_) {
+      if (onthrow_) onthrow_();
+      throw Thrown{};
+    }
+    if (writes_ > at_) after_ = true;
+  }
+  int writes_ = 0;
+  bool after_ = false;  // written to after it threw
+
+ private:
+  int at_;
+  std::function<void()> onthrow_;
+};
+
+size_t opendescriptors() {
+  size_t count = 0;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/fd"); it != std::filesystem::directory_iterator();
+       ++it) {
+    ++count;
+  }
+  return count;
+}
+
+bool hashidden(const testkit::TempDir& dir) {
+  for (const std::string& name : dir.list()) {
+    if (name.starts_with(".")) return true;
+  }
+  return false;
+}
+
+// How many times translatefile writes to the sink for `c`: the throwing
+// calls aim at the first, the second and the last of them.
+int writesof(const Case& c, const testkit::TempDir& dir) {
+  Thrower count(0);
+  tarvo::translatefile(c.mode, dir.at(c.in), dir.at("count.out"), c.switches, count);
+  std::filesystem::remove(dir.at("count.out"));
+  return count.writes_;
+}
+
+// The exception leaves the call; the output is not made (an earlier file
+// stays as it was), nothing is left open or behind, and the sink is not
+// written again. Many calls over every mode, failing ones included.
+TEST(ThrowingSink, TheExceptionPropagatesAndNothingIsLeftBehind) {
+  testkit::TempDir dir;
+  size_t before = opendescriptors();
+  int calls = 0;
+  for (const Case& c : cases()) {
+    dir.write(c.in, c.input);
+    dir.write(c.out, "an earlier file");
+    int writes = writesof(c, dir);
+    ASSERT_GE(writes, 1) << c.in;
+    for (int at : {1, 2, writes}) {
+      if (at > writes) continue;
+      Thrower tofile(at);
+      EXPECT_THROW(tarvo::translatefile(c.mode, dir.at(c.in), dir.at(c.out), c.switches, tofile), Thrown)
+          << c.in << " at write " << at;
+      EXPECT_FALSE(tofile.after_) << c.in;
+      EXPECT_EQ(dir.read(c.out), "an earlier file") << c.in << " at write " << at;
+      std::string output = "as it was";
+      Thrower inmemory(1);
+      EXPECT_THROW(tarvo::translate(c.mode, c.input, output, c.switches, inmemory), Thrown) << c.in;
+      EXPECT_EQ(output, "as it was") << c.in;
+      calls += 2;
+    }
+  }
+  EXPECT_GE(calls, 40);
+  EXPECT_EQ(opendescriptors(), before) << "descriptors left open by " << calls << " calls";
+  EXPECT_EQ(dir.list(), (std::vector<std::string>{"a.2d", "a.3d", "a.shd", "a.twg"}));
+}
+
+// Where the file system makes no nameless files, the output is written under
+// a hidden name: a throwing sink leaves none of them behind. Each mode runs
+// in a child process of its own, whose first file calls meet a file system
+// without nameless files (the fault seam, read at a process's first call).
+TEST(ThrowingSink, NoHiddenFileIsLeftWithoutNamelessFiles) {
+  for (const Case& c : cases()) {
+    testkit::TempDir dir;
+    dir.write(c.in, c.input);
+    dir.write(c.out, "an earlier file");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      setenv("TARVO_FAULT", "tmpfile:1:95,tmpfile:2:95,tmpfile:3:95,tmpfile:4:95", 1);
+      if (!sys::faultsplanned()) _exit(3);
+      int writes = writesof(c, dir);
+      int code = 0;
+      for (int at : {1, 2, writes}) {
+        if (at > writes) continue;
+        // The output is being written under its hidden name when the sink throws.
+        bool seen = false;
+        Thrower sink(at, [&] { seen = hashidden(dir); });
+        try {
+          tarvo::translatefile(c.mode, dir.at(c.in), dir.at(c.out), c.switches, sink);
+          code = 1;
+        } catch (const Thrown&) {
+          if (!seen) code = 2;
+        }
+      }
+      _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << c.in;
+    if (WEXITSTATUS(status) == 3) {
+      GTEST_SKIP() << "the fault seam was read before this test: run it alone, as ctest does";
+    }
+    EXPECT_NE(WEXITSTATUS(status), 1) << c.in << ": the sink's exception did not leave the call";
+    EXPECT_NE(WEXITSTATUS(status), 2) << c.in << ": no hidden file while the output was written";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << c.in;
+    EXPECT_FALSE(hashidden(dir)) << c.in << ": a hidden file was left behind";
+    EXPECT_EQ(dir.read(c.out), "an earlier file") << c.in;
+  }
 }
 
 }  // namespace

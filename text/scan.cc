@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <locale.h>
 #include <type_traits>
 
 namespace {
@@ -180,6 +181,14 @@ bool fastfloat(const Plain& p, float& out) {
   return true;
 }
 
+// The C locale, made once. uselocale sets it for the calling thread alone,
+// so the scan changes nothing that other threads of a host see. (Were it
+// not to be had, uselocale of a null locale changes nothing.)
+locale_t clocale() {
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
+  return c;
+}
+
 template <typename Real>
 bool scanreal(std::string_view& in, Real& out, const char* format) {
   skipblanks(in);
@@ -204,11 +213,15 @@ bool scanreal(std::string_view& in, Real& out, const char* format) {
     }
   }
   // Anything unusual (hexadecimal, inf, nan, a cut exponent, a value out of
-  // range) is read by the C library itself.
+  // range) is read by the C library itself, in the C locale whatever locale
+  // the process has set: a host's decimal comma must not change a number.
   std::string text(in);
   Real value;
   int used = 0;
-  if (std::sscanf(text.c_str(), format, &value, &used) != 1) return false;
+  locale_t previous = uselocale(clocale());
+  int got = std::sscanf(text.c_str(), format, &value, &used);
+  uselocale(previous);
+  if (got != 1) return false;
   out = value;
   in.remove_prefix(static_cast<size_t>(used));
   return true;

@@ -1,5 +1,6 @@
 // textdump: shows text files on the console with their line ends and other
 // control bytes made visible, the last file named first.
+#include <cerrno>
 #include <string>
 
 #include "console/console.h"
@@ -11,31 +12,44 @@
 
 namespace {
 
-// Dumps one file; false when the reader could not start (the program then
-// ends with status -1).
-bool dumpfile(const std::string& name) {
+// How the dump of one named file ended.
+enum class Dumped {
+  whole,    // shown to its end
+  unread,   // not found, or could not be opened or read: the run goes on
+  fatal,    // the reader could not start: the program ends with status -1
+};
+
+Dumped dumpfile(const std::string& name) {
   if (!fileexists(name)) {
     conprintf("File: %s not found%s", name.c_str(), crlf);
-    return true;
+    return Dumped::unread;
   }
   // A file that exists but cannot be read is no success to pass over in
   // silence: the system's reason is shown, and the run goes on.
   int handle = fileopen(name, 0);
-  if (!ioresult(handle)) return true;
+  if (!ioresult(handle)) return Dumped::unread;
   TextInput in(*diskfile(handle));
   if (!in.ok()) {
     conprintf("%c%sFATAL ERROR: not enough memory%s", bell, crlf, crlf);
     fileclose(handle);
-    return false;
+    return Dumped::fatal;
   }
   conprintf("*** TEXT DUMP of : %s ***%s", name.c_str(), crlf);
   Dumper dumper([](std::string_view line) { conwrite(line); });
   char ch;
   while (in.getc(ch) == 0) dumper.add(static_cast<unsigned char>(ch));
   dumper.finish();
+  // The reader takes a failed read for the end of the file: a dump cut
+  // short that way ends with the system's reason, as for a file that could
+  // not be opened.
+  int error = fileerror(handle);
+  if (error != 0) {
+    errno = error;
+    ioresult(-1);
+  }
   conprintf("*** END OF FILE : %s ***%s", name.c_str(), crlf);
   fileclose(handle);
-  return true;
+  return error != 0 ? Dumped::unread : Dumped::whole;
 }
 
 }  // namespace
@@ -47,8 +61,13 @@ int main(int argc, char** argv) {
   conprintf("Copyright (c) 1989.%s", crlf);
   conwrite(crlf);
   conprintf("Total of %d file(s) to dump%s", argc - 1, crlf);
+  // Every named file is shown that can be; one that could not be makes
+  // the status 1 at the end.
+  int status = 0;
   for (int i = argc - 1; i >= 1; --i) {
-    if (!dumpfile(argv[i])) return 255;
+    Dumped dumped = dumpfile(argv[i]);
+    if (dumped == Dumped::fatal) return 255;
+    if (dumped == Dumped::unread) status = 1;
   }
-  return 0;
+  return status;
 }

@@ -40,6 +40,7 @@ struct RunCase {
   std::vector<std::string> args;
   std::map<std::string, std::string> files;
   std::string out;
+  int status = 0;  // 1 when a named file was not found or could not be read
 };
 
 TEST(Textdump, Runs) {
@@ -54,7 +55,7 @@ TEST(Textdump, Runs) {
        banner + total(2) + dump("b.txt", "B") + dump("a.txt", "A")},
       {"missing file is reported and the run goes on", {"a.txt", "gone.txt", "b.txt"},
        {{"a.txt", "A"}, {"b.txt", "B"}},
-       banner + total(3) + dump("b.txt", "B") + notfound("gone.txt") + dump("a.txt", "A")},
+       banner + total(3) + dump("b.txt", "B") + notfound("gone.txt") + dump("a.txt", "A"), 1},
       {"empty file", {"e.txt"}, {{"e.txt", ""}}, banner + total(1) + dump("e.txt", "")},
       {"300 line feeds", {"lf.txt"}, {{"lf.txt", std::string(300, '\n')}},
        banner + total(1) + dump("lf.txt", times("<LF>\r\n", 300))},
@@ -65,7 +66,7 @@ TEST(Textdump, Runs) {
            dump("big.txt", std::string(4095, 'x') + "<CR>\r\n<LF>\r\n" + std::string(10, 'y'))},
       {"name with a blank", {"my notes.txt"}, {{"my notes.txt", "z\n"}},
        banner + total(1) + dump("my notes.txt", "z<LF>\r\n")},
-      {"empty name", {""}, {}, banner + total(1) + notfound("")},
+      {"empty name", {""}, {}, banner + total(1) + notfound(""), 1},
       {"a drive colon is part of the name", {"b:notes.txt"}, {{"b:notes.txt", "n"}},
        banner + total(1) + dump("b:notes.txt", "n")},
       {"same file twice", {"a.txt", "a.txt"}, {{"a.txt", "\x01"}},
@@ -74,7 +75,7 @@ TEST(Textdump, Runs) {
   for (const auto& c : cases) {
     auto got = runin(TEXTDUMP_EXE, c.args, c.files);
     EXPECT_EQ(got.run.out, c.out) << c.what;
-    EXPECT_EQ(got.run.status, 0) << c.what;
+    EXPECT_EQ(got.run.status, c.status) << c.what;
     EXPECT_EQ(got.files, c.files) << c.what << ": files changed";
   }
 }
@@ -103,7 +104,7 @@ TEST(Textdump, DirectoryIsNotFound) {
   dir.write("a.txt", "A");
   auto got = testkit::run(TEXTDUMP_EXE, {"a.txt", "notes"}, dir.path());
   EXPECT_EQ(got.out, banner + total(2) + notfound("notes") + dump("a.txt", "A"));
-  EXPECT_EQ(got.status, 0);
+  EXPECT_EQ(got.status, 1);
 }
 
 // A file that exists but may not be read is reported with the system's
@@ -120,7 +121,26 @@ TEST(Textdump, AnUnreadableFileIsReported) {
   std::string program = user >= 0 ? testkit::copyprogram(dir, TEXTDUMP_EXE) : std::string(TEXTDUMP_EXE);
   auto got = testkit::run(program, {"a.txt", "secret.txt"}, dir.path(), {}, 60, user);
   EXPECT_EQ(got.out, banner + total(2) + "\n13: Permission denied\n" + dump("a.txt", "A"));
-  EXPECT_EQ(got.status, 0);
+  EXPECT_EQ(got.status, 1);
+}
+
+// A read that fails part way cuts the dump short with the system's reason
+// before its closing line; the other files are still shown, and the status
+// is 1. The second read of the file fails (the fault seam).
+TEST(Textdump, AReadThatFailsCutsTheDumpShort) {
+  const std::string big(300000, 'x');
+  auto got = runin(TEXTDUMP_EXE, {"a.txt", "big.txt"}, {{"a.txt", "A"}, {"big.txt", big}},
+                   {{"TARVO_FAULT", "read:2:5"}});
+  const std::string head = banner + total(2) + "*** TEXT DUMP of : big.txt ***\r\n";
+  const std::string tail = "\n5: Physical I/O error\n*** END OF FILE : big.txt ***\r\n" + dump("a.txt", "A");
+  ASSERT_TRUE(got.run.out.starts_with(head) && got.run.out.ends_with(tail))
+      << testkit::visible(got.run.out.substr(0, 300));
+  // What the first read brought is shown, and nothing after it.
+  size_t shown = got.run.out.size() - head.size() - tail.size();
+  EXPECT_GT(shown, 0u);
+  EXPECT_LT(shown, big.size());
+  EXPECT_EQ(got.run.out.substr(head.size(), shown), std::string(shown, 'x'));
+  EXPECT_EQ(got.run.status, 1);
 }
 
 }  // namespace
