@@ -1,8 +1,7 @@
 #include "tarvo/roundtrip.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "draw2d/drawingtotext.h"
@@ -43,9 +42,12 @@ std::string valuetext(const Field& f) {
 // What printing a real with 15 significant digits and reading it back
 // gives, as the two directions of the text do it.
 double fifteendigits(const Field& f) {
+  // In the C locale's form whatever locale the host has set, as the
+  // translators print and read.
   char text[64];
-  std::snprintf(text, sizeof text, "%.15g", f.real);
-  double back = std::strtod(text, nullptr);
+  std::to_chars_result end = std::to_chars(text, text + sizeof text, f.real, std::chars_format::general, 15);
+  double back = 0;
+  std::from_chars(text, end.ptr, back);
   return f.type == ValueType::single ? static_cast<double>(static_cast<float>(back)) : back;
 }
 
