@@ -4,7 +4,7 @@
 
 #include <cmath>
 #include <map>
-#include <regex>
+#include <regex.h>
 
 #include "info/json.h"
 #include "info/survey.h"
@@ -18,6 +18,28 @@
 namespace info {
 
 namespace {
+
+// A compiled POSIX extended regular expression, as grep -E reads them.
+class Pattern {
+ public:
+  Pattern() = default;
+  Pattern(const Pattern&) = delete;
+  Pattern& operator=(const Pattern&) = delete;
+  ~Pattern() {
+    if (compiled_) regfree(&regex_);
+  }
+  // False when `text` is no regular expression.
+  bool compile(const std::string& text, bool anycase) {
+    if (compiled_) regfree(&regex_);
+    compiled_ = regcomp(&regex_, text.c_str(), REG_EXTENDED | REG_NOSUB | (anycase ? REG_ICASE : 0)) == 0;
+    return compiled_;
+  }
+  bool matches(const std::string& text) const { return compiled_ && regexec(&regex_, text.c_str(), 0, nullptr, 0) == 0; }
+
+ private:
+  regex_t regex_{};
+  bool compiled_ = false;
+};
 
 // Standard output, gathered and written in large pieces; a write that the
 // system refuses (a reader that went away) ends the output quietly.
@@ -100,11 +122,7 @@ void appendrecordnumber(std::string& out, int64_t record) {
 class Run {
  public:
   explicit Run(const Arguments& a) : a_(a) {
-    if (a.mode == Mode::grep) {
-      auto flags = std::regex::extended | std::regex::nosubs;
-      if (a.anycase) flags |= std::regex::icase;
-      pattern_ = std::regex(a.pattern, flags);
-    }
+    if (a.mode == Mode::grep) pattern_.compile(a.pattern, a.anycase);
   }
 
   int all() {
@@ -189,7 +207,7 @@ class Run {
 
   void text(const std::string& input, const Survey::Text& t) {
     if (a_.mode == Mode::grep) {
-      if (!std::regex_search(t.text, pattern_)) return;
+      if (!pattern_.matches(t.text)) return;
       matched_ = true;
     }
     if (!a_.json) {
@@ -230,6 +248,10 @@ class Run {
     for (const tarvo::Difference& d : trip.differences) {
       std::string line = jsonstart("difference", input);
       appendrecordnumber(line, d.record);
+      if (!d.kind.empty()) {
+        line += ",\"kind\":";
+        appendstring(line, d.kind);
+      }
       if (d.record >= 0) line += ",\"first\":" + std::to_string(d.first) + ",\"last\":" + std::to_string(d.last);
       line += ",\"key\":";
       appendstring(line, d.key);
@@ -264,8 +286,9 @@ class Run {
     }
     out_.line("  texts: " + std::to_string(s.texts));
     out_.line(s.damaged == 0 ? "  damage: none"
-                             : "  damage: " + std::to_string(s.damaged) + (s.damaged == 1 ? " record" : " records") +
-                                   " or places (tarvoinfo --check lists them)");
+                             : "  damage: " + std::to_string(s.damaged) +
+                                   (s.damaged == 1 ? " place (tarvoinfo --check lists it)"
+                                                   : " places (tarvoinfo --check lists them)"));
   }
 
   static int64_t total(const std::vector<std::pair<std::string, int64_t>>& byclass) {
@@ -297,6 +320,7 @@ class Run {
     }
     for (const tarvo::Difference& d : trip.differences) {
       std::string line = s.name + ": " + recordname(d.record);
+      if (!d.kind.empty()) line += " (" + d.kind + ")";
       if (d.record >= 0) {
         line += d.first == d.last ? ", byte " + std::to_string(d.first)
                                   : ", bytes " + std::to_string(d.first) + " to " + std::to_string(d.last);
@@ -382,7 +406,7 @@ class Run {
   }
 
   const Arguments& a_;
-  std::regex pattern_;
+  Pattern pattern_;
   Out out_;
   bool trouble_ = false;
   bool damaged_ = false;
@@ -436,11 +460,8 @@ Arguments parsearguments(const std::vector<std::string>& args) {
   if (a.records && !a.json) fault("--records goes with --json");
   if (a.anycase && a.mode != Mode::grep) fault("-i goes with --grep");
   if (a.error.empty() && a.mode == Mode::grep) {
-    try {
-      std::regex(a.pattern, std::regex::extended);
-    } catch (const std::regex_error&) {
-      fault("'" + a.pattern + "' is no regular expression");
-    }
+    Pattern pattern;
+    if (!pattern.compile(a.pattern, a.anycase)) fault("'" + a.pattern + "' is no regular expression");
   }
   if (a.help || a.version) a.error.clear();
   else if (a.error.empty() && a.inputs.empty()) fault("no input file");

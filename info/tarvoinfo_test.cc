@@ -63,7 +63,7 @@ TEST_F(Archive, SummaryOfEachKind) {
   }
   auto damaged = info({"level.2d"});
   EXPECT_EQ(damaged.status, 0);
-  EXPECT_TRUE(has(damaged.out, "  damage: 1 record or places (tarvoinfo --check lists them)\n")) << damaged.out;
+  EXPECT_TRUE(has(damaged.out, "  damage: 1 place (tarvoinfo --check lists it)\n")) << damaged.out;
   EXPECT_TRUE(has(damaged.out, "  levels: 1 (8) 251 (1)\n")) << damaged.out;
 }
 
@@ -122,9 +122,9 @@ TEST_F(Archive, CheckSortsByExitStatus) {
       {{"sample.2d"},
        2,
        {"sample.2d: not damaged\n",
-        "sample.2d: record 3, byte 80, LW 2: a real that 15 digits cannot hold: 0.6666666666666666 comes back as "
+        "sample.2d: record 3 (SAV3DATA), byte 80, LW 2: a real that 15 digits cannot hold: 0.6666666666666666 comes back as "
         "0.666666666666667\n",
-        "sample.2d: record 5, bytes 64 to 65, IS: a real that 15 digits cannot hold: 0.5235987733333333 comes back "
+        "sample.2d: record 5 (SAV5DATA), bytes 64 to 65, IS: a real that 15 digits cannot hold: 0.5235987733333333 comes back "
         "as 0.523598773333333\n",
         "sample.2d: does not survive the round trip through the text: 3 bytes differ\n"}},
       {{"cut.2d"}, 1, {"cut.2d: record 19: short-record: the file ends 88 bytes into this record of 128", "cut.2d: damaged: 1 place\n"}},

@@ -308,6 +308,7 @@ PYBIND11_MODULE(tarvo, m) {
         for (const tarvo::Difference& d : trip.differences) {
           py::dict one;
           one["record"] = d.record < 0 ? py::object(py::none()) : py::object(py::int_(d.record));
+          one["kind"] = d.kind;
           one["first"] = d.first;
           one["last"] = d.last;
           one["key"] = d.key;

@@ -81,6 +81,8 @@ void compare(const Record& was, const Record& back, RoundTrip& out) {
     }
   }
   if (!any) return;
+  std::string kind = was.kind;
+  if (was.pictureclass[0] != '\0') kind += std::string(" ") + was.pictureclass;
   for (size_t n = 0; n < was.fields.size() && n < back.fields.size(); ++n) {
     const Field& f = was.fields[n];
     const Field& g = back.fields[n];
@@ -93,7 +95,7 @@ void compare(const Record& was, const Record& back, RoundTrip& out) {
       explained[static_cast<size_t>(i)] = true;
     }
     if (first < 0) continue;
-    out.differences.push_back({was.number, first, last, fieldname(f), reason(f, g, was)});
+    out.differences.push_back({was.number, kind, first, last, fieldname(f), reason(f, g, was)});
   }
   // The bytes left: in no field whose value changed.
   for (size_t i = 0; i < a.size(); ++i) {
@@ -110,7 +112,7 @@ void compare(const Record& was, const Record& back, RoundTrip& out) {
         break;
       }
     }
-    out.differences.push_back({was.number, static_cast<int>(i), static_cast<int>(end), key, why});
+    out.differences.push_back({was.number, kind, static_cast<int>(i), static_cast<int>(end), key, why});
     i = end;
   }
 }
@@ -147,7 +149,7 @@ RoundTrip roundtrip(FileKind kind, std::string_view file) {
     if (file.size() != again.output.size() && out.differences.size() != before) break;
   }
   if (file.size() != again.output.size()) {
-    out.differences.push_back({-1, 0, 0, "",
+    out.differences.push_back({-1, "", 0, 0, "",
                                "the file has " + std::to_string(file.size()) + " bytes, and its text gives back " +
                                    std::to_string(again.output.size())});
   }

@@ -16,6 +16,7 @@ namespace tarvo {
 
 struct Difference {
   int64_t record = -1;  // the record's number; -1 for the file as a whole
+  std::string kind;     // the record's kind, and its class for a picture object ("PICDATA LINEO")
   int first = 0;        // the bytes of the record that differ, [first, last]
   int last = 0;
   std::string key;      // the field's key ("DL", "DL 2" for its second value); "" for none
