@@ -314,6 +314,9 @@ class Run {
   void check(const Survey& s, const tarvo::RoundTrip& trip) {
     if (s.damaged == 0) out_.line(s.name + ": not damaged");
     else out_.line(s.name + ": damaged: " + std::to_string(s.damaged) + (s.damaged == 1 ? " place" : " places"));
+    if (s.kind == tarvo::FileKind::drawing && s.version == 50) {
+      out_.line(s.name + ": its settings records are of the layout 5.0, which upgrade converts to 5.4 first");
+    }
     if (!trip.failure.empty()) {
       out_.line(s.name + ": does not survive the round trip through the text: " + trip.failure);
       return;
@@ -331,8 +334,9 @@ class Run {
     if (trip.survives) {
       out_.line(s.name + ": survives the round trip through the text byte for byte");
     } else {
-      out_.line(s.name + ": does not survive the round trip through the text: " + std::to_string(trip.bytes) +
-                (trip.bytes == 1 ? " byte differs" : " bytes differ"));
+      std::string line = s.name + ": does not survive the round trip through the text";
+      if (trip.bytes > 0) line += ": " + std::to_string(trip.bytes) + (trip.bytes == 1 ? " byte differs" : " bytes differ");
+      out_.line(line);
     }
   }
 

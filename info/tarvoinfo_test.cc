@@ -127,6 +127,11 @@ TEST_F(Archive, CheckSortsByExitStatus) {
         "sample.2d: record 5 (SAV5DATA), bytes 64 to 65, IS: a real that 15 digits cannot hold: 0.5235987733333333 comes back "
         "as 0.523598773333333\n",
         "sample.2d: does not survive the round trip through the text: 3 bytes differ\n"}},
+      {{"old.2d"},
+       2,
+       {"old.2d: its settings records are of the layout 5.0, which upgrade converts to 5.4 first\n",
+        "old.2d: record 0 (SAV0DATA), byte 2, VR: the text writes \"54\" for it whatever the record holds: 50 comes "
+        "back as 54\n"}},
       {{"cut.2d"}, 1, {"cut.2d: record 19: short-record: the file ends 88 bytes into this record of 128", "cut.2d: damaged: 1 place\n"}},
       {{"status.2d"}, 1, {"status.2d: record 7: unknown-status: status 20 names no record kind\n"}},
       {{"first.2d"}, 1, {"first.2d: record 0: bad-first-record: status 2, where a drawing starts with 1 (SAV0DATA)\n"}},

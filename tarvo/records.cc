@@ -346,17 +346,17 @@ void Reader::State::walkdrawing(long) {
     } else if (version != 50 && (version < 52 || version > 54)) {
       record.damage.push_back({DamageKind::badversion, "version " + std::to_string(version) + " is none of 50 and 52 to 54", "VR"});
     }
-    detail::walk(settingskind(SAV0DATA)->lines, bytes, Part::common, record);
+    detail::walk(settingskind(SAV0DATA)->lines, bytes, Part::common, record, version);
     return;
   }
   if (status == NULDATA) {
     record.kind = "NULDATA";
   } else if (status == PICDATA) {
     record.kind = "PICDATA";
-    detail::walk(pictureattributes(), bytes, Part::common, record);
+    detail::walk(pictureattributes(), bytes, Part::common, record, version);
     if (const PictureClass* c = pictureclass(classof(bytes))) {
       record.pictureclass = c->name;
-      detail::walk(c->lines, bytes, Part::classpart, record);
+      detail::walk(c->lines, bytes, Part::classpart, record, version);
       picturerules(record);
     } else {
       record.damage.push_back(
@@ -364,7 +364,7 @@ void Reader::State::walkdrawing(long) {
     }
   } else if (const Kind* k = settingskind(status)) {
     record.kind = k->record;
-    detail::walk(k->lines, bytes, Part::common, record);
+    detail::walk(k->lines, bytes, Part::common, record, version);
   } else {
     record.kind = "unknown";
     record.damage.push_back({DamageKind::unknownstatus, "status " + std::to_string(status) + " names no record kind", ""});
@@ -384,14 +384,14 @@ void Reader::State::walkscene(long) {
     } else if (version < 53 || version > 54) {
       record.damage.push_back({DamageKind::badversion, "version " + std::to_string(version) + " is neither 53 nor 54", "VR"});
     }
-    detail::walk(kindof(HEADER)->lines, bytes, Part::common, record);
+    detail::walk(kindof(HEADER)->lines, bytes, Part::common, record, version);
     return;
   }
   if (status == NULDATA) {
     record.kind = "NULDATA";
   } else if (const Kind* k = kindof(status)) {
     record.kind = k->name;
-    detail::walk(k->lines, bytes, Part::common, record);
+    detail::walk(k->lines, bytes, Part::common, record, version);
   } else {
     record.kind = "unknown";
     record.damage.push_back({DamageKind::unknownstatus, "status " + std::to_string(status) + " names no record kind", ""});
@@ -403,18 +403,18 @@ void Reader::State::walkshade(long) {
   if (number == 0) {
     record.kind = "header";
     record.status = headerrecord;
-    detail::walk(fields::Table(&lines[headerrecord], 1), bytes, Part::common, record);
+    detail::walk(fields::Table(&lines[headerrecord], 1), bytes, Part::common, record, version);
     return;
   }
   if (pointsdue > 0) {
     --pointsdue;
     record.kind = "point";
     record.status = pointrecord;
-    detail::walk(fields::Table(&lines[pointrecord], 1), bytes, Part::common, record);
+    detail::walk(fields::Table(&lines[pointrecord], 1), bytes, Part::common, record, version);
     return;
   }
   record.status = polygonrecord;
-  detail::walk(fields::Table(&lines[polygonrecord], 1), bytes, Part::common, record);
+  detail::walk(fields::Table(&lines[polygonrecord], 1), bytes, Part::common, record, version);
   int16_t count = pointcount(bytes);
   if (count <= 0) {
     record.kind = "end";

@@ -58,6 +58,11 @@ struct Field {
   int offset = 0;          // the first byte of the record that the value lies in
   int size = 0;            // and how many bytes it spans (a bit field: those of its bits)
   ValueType type = ValueType::integer;
+  // Where the text writes a fixed line or value for the field whatever the
+  // record holds (the version, which it writes as 54; a field that exists
+  // only from version 54 on, in a file of another version): that text, such
+  // as "RA: 0 0". Null for every other field.
+  const char* fixed = nullptr;
   int64_t integer = 0;
   int bits = 0;
   double real = 0;

@@ -59,6 +59,10 @@ std::string reason(const Field& was, const Field& back, const Record& record) {
   for (const Damage& d : record.damage) {
     if (d.kind == DamageKind::outofrange && d.key == was.key) return d.what;
   }
+  if (was.fixed != nullptr) {
+    return std::string("the text writes \"") + was.fixed + "\" for it whatever the record holds: " + valuetext(was) +
+           " comes back as " + valuetext(back);
+  }
   if (was.type == ValueType::real || was.type == ValueType::single) {
     double fifteen = fifteendigits(was);
     if (std::memcmp(&fifteen, &was.real, sizeof fifteen) != 0) {

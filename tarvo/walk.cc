@@ -60,7 +60,7 @@ Span spanof(const fields::Value& v) {
   }
 }
 
-void walk(fields::Table table, const uint8_t* bytes, Part part, Record& record) {
+void walk(fields::Table table, const uint8_t* bytes, Part part, Record& record, int version) {
   for (const fields::Line& line : table) {
     for (int i = 0; i < line.count; ++i) {
       const fields::Value& v = line.values[i];
@@ -73,6 +73,8 @@ void walk(fields::Table table, const uint8_t* bytes, Part part, Record& record) 
       f.offset = span.first;
       f.size = span.last - span.first + 1;
       f.type = typeof(v);
+      if (v.has(fields::fixed54)) f.fixed = "54";
+      else if (line.has(fields::since54) && version != 54) f.fixed = line.placeholder;
       switch (v.type) {
         case fields::Type::single:
         case fields::Type::real: f.real = fields::number(bytes, v); break;

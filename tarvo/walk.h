@@ -15,8 +15,10 @@ enum class Part { common, classpart };
 // `table` (a line that carries no value, such as a fixed one, gives none),
 // and a Damage for each value that the text direction would not store as it
 // is: a clamped real beyond -9999999 .. 9999999, an angle outside one turn,
-// a real that is not a number where either applies.
-void walk(fields::Table table, const uint8_t* bytes, Part part, Record& record);
+// a real that is not a number where either applies. `version` is the
+// file's: the text of a file of another version than 54 writes a fixed
+// value for the lines that exist only from 54 on.
+void walk(fields::Table table, const uint8_t* bytes, Part part, Record& record, int version);
 
 // The bytes that a value of the table spans in its record: [first, last].
 struct Span {
