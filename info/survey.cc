@@ -41,9 +41,14 @@ void widen(Survey::Extents& e, const double* p, int axes, const char* of) {
 
 // Reads a whole file: a path of this system, or standard input for "-".
 bool readwhole(const std::string& input, std::string& bytes, std::string& error) {
-  int handle = input == "-" ? fileadopt(sys::dup(STDIN_FILENO)) : hostopen(input, 0);
+  int handle = -1;
+  if (input != "-") {
+    handle = hostopen(input, 0, openregular);
+  } else if (int fd = sys::dup(STDIN_FILENO); fd >= 0) {
+    handle = fileadopt(fd);
+  }
   if (handle < 0) {
-    error = input + ": " + std::strerror(errno);
+    error = input + ": " + (errno == EINVAL ? std::string("not a regular file") : std::strerror(errno));
     return false;
   }
   char buffer[64 * 1024];

@@ -157,6 +157,8 @@ TEST_F(Archive, TroubleAndConventions) {
   } cases[] = {
       {{"missing.2d"}, 1, "tarvoinfo: missing.2d: No such file or directory\n"},
       {{"."}, 1, "tarvoinfo: .: Is a directory\n"},
+      {{"/dev/zero"}, 1, "tarvoinfo: /dev/zero: not a regular file\n"},
+      {{"--check", "/dev/zero"}, 3, "tarvoinfo: /dev/zero: not a regular file\n"},
       {{}, 1, "tarvoinfo: no input file\nTry 'tarvoinfo --help' for more information.\n"},
       {{"--bogus", "sample.2d"}, 1, "tarvoinfo: unknown option '--bogus'\n"},
       {{"--records", "sample.2d"}, 1, "tarvoinfo: --records goes with --json\n"},

@@ -217,8 +217,12 @@ const std::string& Reader::error() const { return state_->error; }
 bool Reader::openfile(const std::string& path, InputKind kind) {
   state_ = std::make_unique<State>();
   State& s = *state_;
-  s.handle = hostopen(path, 0);
-  if (s.handle < 0) return s.fail(path + ": " + std::strerror(errno));
+  // Only a regular file: a device or a FIFO may never end, or wait for a
+  // writer that never comes.
+  s.handle = hostopen(path, 0, openregular);
+  if (s.handle < 0) {
+    return s.fail(path + ": " + (errno == EINVAL ? std::string("not a regular file") : std::strerror(errno)));
+  }
   s.in = diskfile(s.handle);
   return s.start(kind == InputKind::guess ? kindofname(path) : kind, path);
 }

@@ -130,9 +130,10 @@ class Reader {
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;
 
-  // Opens the file `path` (a path of this system). False with error() set
-  // when it cannot be opened, is a directory, or is a text whose
-  // translation fails.
+  // Opens the file `path` (a path of this system), a regular file. False
+  // with error() set when it cannot be opened, is a directory, a device or a
+  // FIFO (whose bytes openbytes takes), or is a text whose translation
+  // fails.
   bool openfile(const std::string& path, InputKind kind = InputKind::guess);
   // Reads the records of `bytes`, which are copied.
   bool openbytes(std::string_view bytes, InputKind kind = InputKind::guess);
