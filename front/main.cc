@@ -2,6 +2,7 @@
 // interchange text, and shade files straight to 2D drawings.
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "front/modes.h"
 #include "front/run.h"
@@ -46,9 +47,20 @@ void usage() {
 int main(int argc, char** argv) {
   sys::standardstreams();
   stdbinary();
+  // --help and --version, as the only argument, answer as Linux users expect
+  // and end with status 0; everywhere else they stay illegal options.
+  std::string_view only = argc == 2 ? argv[1] : "";
+  if (only == "--version") {
+    conprintf("tarvo %s\n", TARVO_VERSION);
+    return 0;
+  }
   conwrite("DRAWING <---> Tarvo ascii conversion program ");
   conprintf("%s %s %s", "Version 5.4", "Revision 7", crlf);
   conprintf("Copyright (c) 1989.%s", crlf);
+  if (only == "--help") {
+    usage();
+    return 0;
+  }
 
   interchange::Options options;
   Direction direction = Direction::toBinary;

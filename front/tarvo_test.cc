@@ -152,4 +152,21 @@ TEST(TarvoRun, LongNamesAreNeverCut) {
   EXPECT_NE(got.run.out.find("\a" + name + ".2d file not found"), std::string::npos);
 }
 
+// --help and --version alone answer with status 0 and a line end at the
+// end; beside anything else --help is the illegal option it always was.
+TEST(TarvoCommandLine, HelpAndVersionAlone) {
+  const LineCase cases[] = {
+      {{"--help"}, banner + usage, 0},
+      {{"--version"}, std::string("tarvo ") + TARVO_VERSION + "\n", 0},
+      {{"--help", "plan"}, banner + wrongcount, 255},
+      {{"plan", "--version"}, banner + illegal, 255},
+  };
+  for (const auto& c : cases) {
+    auto got = runin(TARVO_EXE, c.args, {});
+    EXPECT_EQ(testkit::visible(got.run.out), testkit::visible(c.out)) << c.args[0];
+    EXPECT_EQ(got.run.status, c.status) << c.args[0];
+    EXPECT_TRUE(got.files.empty());
+  }
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 # cmake -DSCDOC=... -DVERSION=... -DSOURCE=page.1.scd -DOUTPUT=page.1 -P scdoc.cmake
-# Fills in the version and turns the page into roff. The page appears under
-# its name only when scdoc succeeded.
+# Fills in the version and turns the page into roff, and compresses it as
+# page.1.gz. The page appears under its name only when scdoc succeeded.
 file(READ ${SOURCE} text)
 string(REPLACE "@PROJECT_VERSION@" "${VERSION}" text "${text}")
 file(WRITE ${OUTPUT}.scd "${text}")
@@ -11,3 +11,6 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "scdoc failed on ${SOURCE}")
 endif()
 file(RENAME ${OUTPUT}.tmp ${OUTPUT})
+set(INPUT ${OUTPUT})
+set(OUTPUT ${OUTPUT}.gz)
+include(${CMAKE_CURRENT_LIST_DIR}/../packaging/gzip.cmake)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # install_test.sh BUILD BINDIR MANDIR SEAMTARVO MAKESAMPLES EXAMPLES PROGRAM...:
 # installs the build into a scratch DESTDIR and checks what a user gets there:
-# exactly the programs in BINDIR, a man page for each in MANDIR/man1 (MANDIR "-"
-# when the build has no man pages), no fault seam in any of them (the installed
+# exactly the programs in BINDIR, a compressed man page for each in MANDIR/man1
+# (MANDIR "-" when the build has no man pages) and a bash completion, the
+# desktop's files, no fault seam in any of them (the installed
 # tarvo ignores TARVO_FAULT where the tests' copy, SEAMTARVO, obeys it), the
 # library (the example program of EXAMPLES built against it with its CMake
 # package and with pkg-config; EXAMPLES "-" for a sanitized build), and
@@ -38,14 +39,30 @@ for program in "${programs[@]}"; do
   [ -x "$bin/$program" ] || fail "$program is not installed as a program"
   if grep -q TARVO_FAULT "$bin/$program"; then fail "$program has the fault seam"; fi
   if [ "$mandir" != - ]; then
-    page=$stage/root$mandir/man1/$program.1
+    page=$stage/root$mandir/man1/$program.1.gz
     if [ -f "$page" ]; then
+      gzip -t "$page" || fail "$page is not compressed with gzip"
       MANWIDTH=80 man -l -P cat "$page" 2>&1 | grep -q "^NAME" || fail "man -l does not show $page"
     else
-      fail "no man page $mandir/man1/$program.1"
+      fail "no man page $mandir/man1/$program.1.gz"
     fi
   fi
+  completion=$(find "$stage/root" -path "*/share/bash-completion/completions/$program")
+  if [ -z "$completion" ]; then
+    fail "no bash completion of $program"
+  else
+    bash -c "source '$completion' && complete -p $program" >/dev/null || fail "$completion completes no $program"
+  fi
 done
+share=$(cd "$bin/../share" && pwd)
+for file in mime/packages/tarvo.xml tarvo/magic thumbnailers/tarvo.thumbnailer; do
+  [ -f "$share/$file" ] || fail "no share/$file"
+done
+# The thumbnailer's entry names the installed script, which names the
+# installed tarvosvg (both under the build's prefix).
+exec=$(sed -n 's/^Exec=\([^ ]*\) .*/\1/p' "$share/thumbnailers/tarvo.thumbnailer")
+[ -x "$stage/root$exec" ] || fail "the thumbnailer's $exec is not installed"
+grep -q "^tarvosvg=$bindir/tarvosvg\$" "$stage/root$exec" || fail "the thumbnailer does not run $bindir/tarvosvg"
 
 # A failed write, asked for through TARVO_FAULT, happens in the tests' copy of
 # tarvo only; the installed one translates as without it.

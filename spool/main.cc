@@ -2,6 +2,7 @@
 // shows the percentage sent.
 #include <csignal>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -33,8 +34,19 @@ int main(int argc, char** argv) {
   sys::standardstreams();
   handlesignals();
   stdbinary();
+  // --help and --version, as the only argument, answer as Linux users expect
+  // and end with status 0; everywhere else they stay illegal options.
+  std::string_view only = argc == 2 ? argv[1] : "";
+  if (only == "--version") {
+    conprintf("plotspool %s\n", TARVO_VERSION);
+    return 0;
+  }
   conprintf("File spooler utility. %s %s%s", "Version 5.4", "Revision 7", crlf);
   conprintf("Copyright (c) 1989.%s", crlf);
+  if (only == "--help") {
+    usage();
+    return 0;
+  }
 
   Command command = scancommand(std::vector<std::string>(argv + 1, argv + argc));
   if (command.names != 1) {

@@ -87,6 +87,25 @@ struct LineCase {
   std::map<std::string, std::string> env = {};
 };
 
+// --help and --version alone answer with status 0 and a line end at the
+// end; beside a name --help is the illegal option it always was.
+TEST(PlotspoolCommandLine, HelpAndVersionAlone) {
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+    int status;
+  } cases[] = {
+      {{"--help"}, banner + usage, 0},
+      {{"--version"}, std::string("plotspool ") + TARVO_VERSION + "\n", 0},
+      {{"here.spl", "--help"}, banner + illegal, 255},
+  };
+  for (const auto& c : cases) {
+    auto got = testkit::runin(PLOTSPOOL_EXE, c.args, {{"here.spl", "PU;\r\n"}});
+    EXPECT_EQ(visible(got.run.out), visible(c.out)) << c.args.back();
+    EXPECT_EQ(got.run.status, c.status) << c.args.back();
+  }
+}
+
 TEST(PlotspoolCommandLine, MessagesAndExitStatus) {
   const LineCase cases[] = {
       {{}, wrongcount},

@@ -2,6 +2,7 @@
 // control bytes made visible, the last file named first.
 #include <cerrno>
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 #include "platform/file.h"
@@ -57,9 +58,23 @@ Dumped dumpfile(const std::string& name) {
 int main(int argc, char** argv) {
   sys::standardstreams();
   stdbinary();
+  // --help and --version, as the only argument, answer as Linux users expect
+  // and end with status 0; anywhere else they are file names (and a file
+  // of either name alone is dumped when written ./--help).
+  std::string_view only = argc == 2 ? argv[1] : "";
+  if (only == "--version") {
+    conprintf("textdump %s\n", TARVO_VERSION);
+    return 0;
+  }
   conprintf("Text file dump program. %s %s%s", "Version 5.4", "Revision 7", crlf);
   conprintf("Copyright (c) 1989.%s", crlf);
   conwrite(crlf);
+  if (only == "--help") {
+    conprintf("Usage: textdump FILE...%s", crlf);
+    conprintf("Shows each FILE, the last one first, with its line ends as <CR> and <LF>%s", crlf);
+    conprintf("and every other byte outside 32 to 126 as its value, such as <9> for a tab.%s", crlf);
+    return 0;
+  }
   conprintf("Total of %d file(s) to dump%s", argc - 1, crlf);
   // Every named file is shown that can be; one that could not be makes
   // the status 1 at the end.

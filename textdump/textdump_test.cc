@@ -143,4 +143,29 @@ TEST(Textdump, AReadThatFailsCutsTheDumpShort) {
   EXPECT_EQ(got.run.status, 1);
 }
 
+// --help and --version alone answer with status 0 and a line end at the
+// end; beside another name, or written ./--help, they are files to dump.
+TEST(Textdump, HelpAndVersionAlone) {
+  const std::string help =
+      banner +
+      "Usage: textdump FILE...\r\n"
+      "Shows each FILE, the last one first, with its line ends as <CR> and <LF>\r\n"
+      "and every other byte outside 32 to 126 as its value, such as <9> for a tab.\r\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+    int status;
+  } cases[] = {
+      {{"--help"}, help, 0},
+      {{"--version"}, std::string("textdump ") + TARVO_VERSION + "\n", 0},
+      {{"./--help"}, banner + total(1) + dump("./--help", "x"), 0},
+      {{"--version", "--help"}, banner + total(2) + dump("--help", "x") + notfound("--version"), 1},
+  };
+  for (const auto& c : cases) {
+    auto got = runin(TEXTDUMP_EXE, c.args, {{"--help", "x"}});
+    EXPECT_EQ(got.run.out, c.out) << c.args[0];
+    EXPECT_EQ(got.run.status, c.status) << c.args[0];
+  }
+}
+
 }  // namespace

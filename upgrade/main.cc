@@ -2,6 +2,7 @@
 // layout of their settings records, in place: one file, or every file of a
 // directory that a pattern <path>*<ext> names.
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 #include "text/paths.h"
@@ -39,6 +40,17 @@ void usage() {
 int main(int argc, char** argv) {
   sys::standardstreams();
   stdbinary();
+  // --help and --version, as the only argument, answer as Linux users expect
+  // and end with status 0; everywhere else they are names or illegal options.
+  std::string_view only = argc == 2 ? argv[1] : "";
+  if (only == "--version") {
+    conprintf("upgrade %s\n", TARVO_VERSION);
+    return 0;
+  }
+  if (only == "--help") {
+    usage();
+    return 0;
+  }
   // The name is opened as typed; messages show it lower-cased.
   std::string name;
   int names = 0;

@@ -407,4 +407,24 @@ TEST(Upgrade, ConvertedFileReadsAsVersion54) {
   EXPECT_EQ(section(text, "ST:S6   {6}"), (std::vector<std::string>{"IM: 3", "SN: 4", "OG: 1.5 2.5", "DE: ."}));
 }
 
+// --help and --version alone answer with status 0 and a line end at the
+// end, and touch no file; beside another name they are names as before.
+TEST(Upgrade, HelpAndVersionAlone) {
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+    int status;
+  } cases[] = {
+      {{"--help"}, usage, 0},
+      {{"--version"}, std::string("upgrade ") + TARVO_VERSION + "\n", 0},
+      {{"--help", "plan.2d"}, "Illegal number of parameters\r\n", 255},
+  };
+  for (const auto& c : cases) {
+    auto got = runin(UPGRADE_EXE, c.args, {{"--help", "not a drawing"}});
+    EXPECT_EQ(visible(got.run.out), visible(c.out)) << c.args.size();
+    EXPECT_EQ(got.run.status, c.status) << c.args.size();
+    EXPECT_EQ(got.files, (Files{{"--help", "not a drawing"}}));
+  }
+}
+
 }  // namespace
