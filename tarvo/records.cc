@@ -70,11 +70,11 @@ long readup(File& in, uint8_t* record, long size) {
   long got = 0;
   while (got < size) {
     long n = in.read(record + got, size - got);
-    if (n <= 0) break;
+    if (n <= 0 || n > size - got) break;
     got += n;
   }
   if (in.error() != 0) return -1;
-  std::memset(record + got, 0, static_cast<size_t>(size - got));
+  if (got < size) std::memset(record + got, 0, static_cast<size_t>(size - got));
   return got;
 }
 
