@@ -311,7 +311,9 @@ bool Reader::State::readnext() {
   long got = readup(*in, bytes, size);
   if (got < 0) return fail(std::strerror(in->error()));
   if (got == 0) {
-    if (kind == FileKind::shade) {
+    if (kind != FileKind::shade && number == 0) {
+      filedamage.push_back({DamageKind::badfirst, "the file is empty: its first record is missing", ""});
+    } else if (kind == FileKind::shade) {
       const char* due = number == 0 ? "the file is empty: its header record is missing"
                         : pointsdue > 0 ? "the file ends where a point record is due"
                                         : "the file ends where a polygon record is due";

@@ -73,7 +73,7 @@ struct Field {
 enum class DamageKind {
   shortrecord,    // the file ends inside this record; the missing bytes read as zeros
   unknownstatus,  // a status that names no record kind: the record is skipped
-  badfirst,       // record 0 is not the kind that a file of this kind starts with
+  badfirst,       // record 0 is not the kind that a file of this kind starts with, or is missing
   badversion,     // record 0 names a version that is not read without a warning
   unknownclass,   // a picture object of class 0 or 10 to 15: no class part
   outofrange,     // a field that translating through the text would change
@@ -150,9 +150,9 @@ class Reader {
   // call.
   const Record* next();
 
-  // Damage that belongs to the file rather than to a record (a shade file
-  // that ends early, bytes after its end record): complete once next() has
-  // returned null.
+  // Damage that belongs to the file rather than to a record (an empty file,
+  // a shade file that ends early, bytes after its end record): complete
+  // once next() has returned null.
   const std::vector<Damage>& filedamage() const;
 
   // Why the last open or read failed; empty when nothing did.

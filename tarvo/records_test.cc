@@ -226,6 +226,10 @@ TEST(Records, DamageIsData) {
        "polygon record is due"},
       {"shade cut in points", shade, tarvo::InputKind::shade, [](std::string& s) { s.resize(3 * 8); }, -1, tarvo::DamageKind::endsearly,
        "point record is due"},
+      {"empty drawing", drawing, tarvo::InputKind::drawing, [](std::string& s) { s.clear(); }, -1,
+       tarvo::DamageKind::badfirst, "the file is empty"},
+      {"empty scene", scene, tarvo::InputKind::scene, [](std::string& s) { s.clear(); }, -1,
+       tarvo::DamageKind::badfirst, "the file is empty"},
       {"shade trailing", shade, tarvo::InputKind::shade, [](std::string& s) { s += std::string(16, 'x'); }, -1, tarvo::DamageKind::trailing,
        "16 bytes after the end record"},
   };
