@@ -104,4 +104,65 @@ void appendfields(std::string& out, const tarvo::Record& record) {
   }
 }
 
+namespace {
+
+void appendpoint(std::string& out, const tarvo::Point& p) {
+  out += '[';
+  appendreal(out, p.x);
+  out += ',';
+  appendreal(out, p.y);
+  out += ']';
+}
+
+void appendmember(std::string& out, const char* name, double x) {
+  out += ",\"";
+  out += name;
+  out += "\":";
+  appendreal(out, x);
+}
+
+}  // namespace
+
+void appendshapes(std::string& out, const tarvo::Record& record) {
+  if (record.shapes.empty()) return;
+  out += ",\"shapes\":[";
+  for (size_t i = 0; i < record.shapes.size(); ++i) {
+    const tarvo::Shape& s = record.shapes[i];
+    if (i > 0) out += ',';
+    out += "{\"kind\":";
+    appendstring(out, tarvo::shapename(s.kind));
+    out += ",\"level\":" + std::to_string(s.level) + ",\"pen\":" + std::to_string(s.pen) +
+           ",\"record\":" + std::to_string(s.record);
+    if (s.kind == tarvo::ShapeKind::arc) {
+      out += ",\"centre\":";
+      appendpoint(out, s.centre);
+      out += ",\"axes\":";
+      appendpoint(out, {s.rx, s.ry});
+      appendmember(out, "rotation", s.rotation);
+      appendmember(out, "start", s.start);
+      appendmember(out, "sweep", s.sweep);
+    } else {
+      out += ",\"points\":[";
+      for (size_t n = 0; n < s.points.size(); ++n) {
+        if (n > 0) out += ',';
+        appendpoint(out, s.points[n]);
+      }
+      out += ']';
+    }
+    if (s.kind == tarvo::ShapeKind::polyline) out += std::string(",\"closed\":") + (s.closed ? "true" : "false");
+    if (s.kind == tarvo::ShapeKind::text) {
+      out += ",\"text\":";
+      appendstring(out, s.text);
+      appendmember(out, "height", s.height);
+      appendmember(out, "rotation", s.rotation);
+    }
+    if (s.kind == tarvo::ShapeKind::marker) {
+      out += ",\"class\":";
+      appendstring(out, s.objectclass);
+    }
+    out += '}';
+  }
+  out += ']';
+}
+
 }  // namespace info

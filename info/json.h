@@ -31,4 +31,10 @@ void appendvalue(std::string& out, const tarvo::Field& field);
 // the key has several.
 void appendfields(std::string& out, const tarvo::Record& record);
 
+// Appends ",\"shapes\":[...]" for the record's shapes, when it has any:
+// each an object of "kind", "level", "pen", "record", and what its kind has
+// ("points", "closed", "centre", "axes", "rotation", "start", "sweep",
+// "height", "text", "class").
+void appendshapes(std::string& out, const tarvo::Record& record);
+
 }  // namespace info

@@ -155,6 +155,7 @@ class Run {
         }
         line += ",\"status\":" + std::to_string(r.status);
         appendfields(line, r);
+        appendshapes(line, r);
         line += ",\"damage\":[";
         for (size_t i = 0; i < r.damage.size(); ++i) {
           if (i > 0) line += ',';

@@ -76,6 +76,36 @@ py::list damagelist(const std::vector<tarvo::Damage>& all) {
   return out;
 }
 
+py::tuple pointof(const tarvo::Point& p) { return py::make_tuple(p.x, p.y); }
+
+// A shape as a dict of the members that its kind has.
+py::dict shapedict(const tarvo::Shape& s) {
+  py::dict d;
+  d["kind"] = tarvo::shapename(s.kind);
+  d["level"] = s.level;
+  d["pen"] = s.pen;
+  d["record"] = s.record;
+  if (s.kind == tarvo::ShapeKind::arc) {
+    d["centre"] = pointof(s.centre);
+    d["axes"] = py::make_tuple(s.rx, s.ry);
+    d["rotation"] = s.rotation;
+    d["start"] = s.start;
+    d["sweep"] = s.sweep;
+  } else {
+    py::list points;
+    for (const tarvo::Point& p : s.points) points.append(pointof(p));
+    d["points"] = points;
+  }
+  if (s.kind == tarvo::ShapeKind::polyline) d["closed"] = s.closed;
+  if (s.kind == tarvo::ShapeKind::text) {
+    d["text"] = s.text;
+    d["height"] = s.height;
+    d["rotation"] = s.rotation;
+  }
+  if (s.kind == tarvo::ShapeKind::marker) d["class"] = s.objectclass;
+  return d;
+}
+
 // A record as Python sees it: plain attributes, made once.
 struct PyRecord {
   int64_t number;
@@ -86,6 +116,7 @@ struct PyRecord {
   py::dict classfields;
   py::list layout;
   py::list damage;
+  py::list shapes;
   py::bytes bytes;
 };
 
@@ -97,6 +128,7 @@ PyRecord pyrecord(const tarvo::Record& r) {
   out.status = r.status;
   out.damage = damagelist(r.damage);
   out.bytes = py::bytes(r.bytes);
+  for (const tarvo::Shape& s : r.shapes) out.shapes.append(shapedict(s));
   py::list many;
   for (const tarvo::Field& f : r.fields) {
     py::dict& into = f.classpart ? out.classfields : out.fields;
@@ -231,6 +263,8 @@ PYBIND11_MODULE(tarvo, m) {
       .def_readonly("layout", &PyRecord::layout,
                     "(key, index, classpart, offset, size, type) of every value, in the layout's order")
       .def_readonly("damage", &PyRecord::damage)
+      .def_readonly("shapes", &PyRecord::shapes,
+                    "what a picture object or shade polygon is drawn as: dicts of 'kind', 'level', 'pen', ...")
       .def_readonly("bytes", &PyRecord::bytes)
       .def("__repr__", [](const PyRecord& r) {
         return "<tarvo.Record " + std::to_string(r.number) + " " + r.kind +
@@ -325,6 +359,8 @@ PYBIND11_MODULE(tarvo, m) {
       py::arg("file"), py::arg("kind") = "drawing",
       "Whether the bytes of a file of kind 'drawing', 'scene' or 'shade' come back byte for byte through the "
       "interchange text, and where and why not.");
+
+  m.def("hasshapes", &tarvo::hasshapes, "whether the records carry their shapes (a build with the shape module)");
 
   m.def("layoutkeys", [] {
     py::list out;

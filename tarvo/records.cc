@@ -20,6 +20,7 @@
 #include "shade/shadelayout.h"
 #include "shade/shadetext.h"
 #include "tarvo/dostext.h"
+#include "tarvo/geometry.h"
 #include "tarvo/walk.h"
 
 namespace tarvo {
@@ -61,6 +62,7 @@ std::string realtext(double x, bool single) {
 
 namespace {
 
+using detail::Geometry;
 using detail::Part;
 
 // Reads up to `size` bytes of the next record; the rest of the record is
@@ -186,6 +188,7 @@ struct Reader::State {
   bool shadeend = false;
   uint8_t bytes[128] = {};
   Record record;
+  Geometry geometry;
   std::vector<Damage> filedamage;
   std::string error;
 
@@ -325,6 +328,7 @@ bool Reader::State::readnext() {
   record.pictureclass = "";
   record.fields.clear();
   record.damage.clear();
+  record.shapes.clear();
   record.bytes.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
   if (got < size) {
     record.damage.push_back({DamageKind::shortrecord,
@@ -360,6 +364,7 @@ void Reader::State::walkdrawing(long) {
   } else if (status == PICDATA) {
     record.kind = "PICDATA";
     detail::walk(pictureattributes(), bytes, Part::common, record, version);
+    geometry.picture(bytes, record);
     if (const PictureClass* c = pictureclass(classof(bytes))) {
       record.pictureclass = c->name;
       detail::walk(c->lines, bytes, Part::classpart, record, version);
@@ -406,6 +411,7 @@ void Reader::State::walkscene(long) {
 
 void Reader::State::walkshade(long) {
   using namespace shade;
+  geometry.shade(bytes, record);
   if (number == 0) {
     record.kind = "header";
     record.status = headerrecord;

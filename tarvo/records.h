@@ -91,6 +91,46 @@ struct Damage {
   std::string key;   // the field's key, for outofrange; else empty
 };
 
+// What a drawing program draws of a picture object or a shade polygon, as
+// the project's one reading of them gives it (man tarvoinfo lists it): a
+// line, a closed polyline, an elliptical arc, a cubic, a text, a point, a
+// marker for an object whose geometry the file does not fix, or a filled
+// polygon. Coordinates are as the file holds them, NaN and the infinities
+// included.
+enum class ShapeKind { line, polyline, arc, cubic, text, point, marker, polygon };
+
+// "line", "polyline", "arc", "cubic", "text", "point", "marker", "polygon".
+const char* shapename(ShapeKind kind);
+
+// Whether this library gives records their shapes: true where it was built
+// with the project's shape module.
+bool hasshapes();
+
+struct Point {
+  double x = 0, y = 0;
+};
+
+struct Shape {
+  ShapeKind kind = ShapeKind::point;
+  int level = 0;            // LV; a shade polygon: 1
+  int pen = 0;              // PN; a shade polygon: its colour number
+  int64_t record = 0;       // the object's record; a shade polygon: its polygon record
+  const char* objectclass = "";  // a marker's class ("LINDIM", ..., "unknown")
+  bool closed = false;      // a polyline that joins its last point to its first
+  // line: start, end; polyline and polygon: the corners; cubic: start, two
+  // control points, end; text, point, marker: where it stands.
+  std::vector<Point> points;
+  // arc: the points centre + R(rotation) (rx cos t, ry sin t) for t from
+  // `start` counter-clockwise through `sweep` radians (2 pi: the whole
+  // ellipse); text: its angle, counter-clockwise.
+  Point centre;
+  double rx = 0, ry = 0;
+  double rotation = 0;
+  double start = 0, sweep = 0;
+  double height = 0;        // text: its height, or 0 for a reader's own size
+  std::string text;         // text: in UTF-8
+};
+
 // One record as read. The names are those of the record layout: for
 // drawings "SAV0DATA" ... "SYMDATA", "NULDATA", "PICDATA"; for scenes
 // "HEADER", "POINTS", ...; for shade files "header", "polygon", "point" and
@@ -102,6 +142,9 @@ struct Record {
   int status = 0;                // the status field (drawing, scene), else the kind's place
   std::vector<Field> fields;     // in the order of the layout's key lines
   std::vector<Damage> damage;
+  // The shape of a picture object; a shade file's polygon, on the record
+  // that completes it (its last point record). Empty for the others.
+  std::vector<Shape> shapes;
   std::string bytes;             // the record's bytes (a short one completed with zeros)
 
   // The first field of `key` (of the class part when `classpart`), or null.

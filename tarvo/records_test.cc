@@ -368,6 +368,45 @@ TEST(CApi, StepsThroughTheRecords) {
   EXPECT_EQ(tarvo_step(nullptr), TARVO_MISUSE);
 }
 
+// Picture objects and shade polygons carry what they are drawn as.
+TEST(Records, Shapes) {
+  if (!tarvo::hasshapes()) GTEST_SKIP() << "the library is built without the shape module";
+  std::vector<tarvo::Record> drawing = readall(draw2d::sampledrawing());
+  ASSERT_EQ(drawing[11].shapes.size(), 1u);
+  const tarvo::Shape& line = drawing[11].shapes[0];
+  EXPECT_EQ(line.kind, tarvo::ShapeKind::line);
+  ASSERT_EQ(line.points.size(), 2u);
+  // From IN to IN + DL, in the object's pen and level.
+  EXPECT_EQ(line.points[1].x, drawing[11].field("IN")->real + drawing[11].field("DL", 0, true)->real);
+  EXPECT_EQ(line.points[1].y, drawing[11].field("IN", 1)->real + drawing[11].field("DL", 1, true)->real);
+  EXPECT_EQ(line.pen, drawing[11].field("PN")->integer);
+  EXPECT_EQ(line.level, 1);
+  EXPECT_EQ(line.record, 11);
+  EXPECT_EQ(drawing[12].shapes.at(0).kind, tarvo::ShapeKind::polyline);
+  EXPECT_TRUE(drawing[12].shapes[0].closed);
+  EXPECT_EQ(drawing[14].shapes.at(0).text, "Sample drawing");
+  EXPECT_STREQ(drawing[15].shapes.at(0).objectclass, "LINDIM");
+  for (size_t n = 0; n < 11; ++n) EXPECT_TRUE(drawing[n].shapes.empty()) << n;
+
+  std::vector<tarvo::Record> shade = readall(shade::sampleshade());
+  int polygons = 0;
+  for (const tarvo::Record& r : shade) {
+    for (const tarvo::Shape& s : r.shapes) {
+      ++polygons;
+      EXPECT_EQ(s.kind, tarvo::ShapeKind::polygon);
+      // On the polygon's last point record, naming its polygon record.
+      EXPECT_STREQ(r.kind, "point");
+      const tarvo::Record& polygon = shade.at(static_cast<size_t>(s.record));
+      ASSERT_STREQ(polygon.kind, "polygon");
+      EXPECT_EQ(static_cast<int64_t>(s.points.size()), polygon.field("PY")->integer);
+      EXPECT_EQ(r.number, s.record + polygon.field("PY")->integer);
+      EXPECT_EQ(s.pen, polygon.field("PY", 1)->integer);
+      EXPECT_EQ(s.points.back().x, static_cast<double>(static_cast<float>(r.field("PT")->real)));
+    }
+  }
+  EXPECT_EQ(polygons, 5);
+}
+
 TEST(Records, RealTextReadsBackExactly) {
   for (double x : {0.1, 1.0 / 3, 2.0 / 3, 1e300, -0.0, 5e-324, 123456789.123456789, 0.5235987733333333}) {
     std::string text = tarvo::realtext(x);

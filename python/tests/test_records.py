@@ -107,3 +107,24 @@ def test_layout_keys_are_those_of_the_records(samples):
         assert list(record.fields) == keys[(record.kind, "")]
         if record.pictureclass:
             assert list(record.classfields) == keys[(record.kind, record.pictureclass)]
+
+
+@pytest.mark.skipif(not tarvo.hasshapes(), reason="the module is built without the shape module")
+def test_shapes_of_picture_objects_and_shade_polygons(samples):
+    drawing = list(tarvo.records(samples / "sample.2d"))
+    kinds = [(r.pictureclass, r.shapes[0]["kind"]) for r in drawing if r.shapes]
+    assert kinds == [("LINEO", "line"), ("RECTANGLE", "polyline"), ("ELLIPSE", "polyline"), ("WORDS", "text"),
+                     ("LINDIM", "marker"), ("BEZIER", "cubic"), ("POINT", "point"), ("SYMB", "marker"),
+                     ("ANGDIM", "marker")]
+    line = drawing[11].shapes[0]
+    x, y = drawing[11].fields["IN"]
+    dx, dy = drawing[11].classfields["DL"]
+    assert line["points"] == [(x, y), (x + dx, y + dy)]
+    assert line["pen"] == drawing[11].fields["PN"] and line["record"] == 11
+    assert drawing[14].shapes[0]["text"] == "Sample drawing"
+    shade = list(tarvo.records(samples / "sample.shd"))
+    polygons = [s for r in shade for s in r.shapes]
+    assert len(polygons) == 5 and all(p["kind"] == "polygon" for p in polygons)
+    first = polygons[0]
+    assert len(first["points"]) == shade[first["record"]].fields["PY"][0]
+    assert first["points"][0] == tuple(shade[first["record"] + 1].fields["PT"])
