@@ -103,8 +103,10 @@ with tempfile.TemporaryDirectory() as scratch:
     # sample drawing's few lines, drawn at the width that they have in
     # tarvosvg's own picture, fade to a grey haze: 2 such pixels at 128,
     # 33 at 256. The shade file's polygons are filled; the large drawing
-    # is there for the time its thumbnail takes.
-    cases = [("sample.2d", 1), ("sample.shd", 5), ("plan.2d", 1), ("no extension", 1)]
+    # is there for the time its thumbnail takes: its picture's frame holds
+    # its turned texts of up to 1000 units, which the thumbnail hides, so
+    # its lines fill a smaller part of it.
+    cases = [("sample.2d", 1), ("sample.shd", 5), ("plan.2d", 0.5), ("no extension", 1)]
     for name, least in cases:
         path = os.path.join(scratch, name)
         for size in (128, 256):

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "draw2d/defaults2d.h"
 #include "interchange/fieldtext.h"
@@ -166,7 +167,7 @@ std::string sampledrawing() {
     std::initializer_list<const char*> lines;
   };
   const Piece pieces[] = {
-      {SAV0DATA, 0, {"VR: 54", "TT: 20 0 0 0 100", "DT: 1", "C1: sample", "C2: tarvo", "CR: 1989"}},
+      {SAV0DATA, 0, {"VR: 54", "TT: 21 0 0 0 100", "DT: 1", "C1: sample", "C2: tarvo", "CR: 1989"}},
       {SAV1DATA, 0, {"CX: 0 640", "CY: 0 350", "BX: 0 640", "BY: 0 350"}},
       {SAV2DATA, 0, {"SN:mm", "UN:millimetres"}},
       {SAV3DATA, 0, {"L1: 1111100000"}},
@@ -179,9 +180,10 @@ std::string sampledrawing() {
       {SYMDATA, 0, {"LN:parts", "CN:bolt", "NB: 1", "LM: 0 0", "HN: 5 5", "EF: 1"}},
       {PICDATA, LINEO, {"IN: 10 10", "PN: 2", "DL: 200 0"}},
       {PICDATA, RECTANGLE, {"IN: 20 20", "PN: 3", "DL: 120 80"}},
-      {PICDATA, ELLIPSE, {"IN: 300 150", "AX: 60 40", "AN: 0 6.28318", "SD: 36", "PG: 1"}},
-      {PICDATA, WORDS, {"IN: 20 300", "WH: 8 12", "LF: 1", "NT:Sample drawing"}},
-      {PICDATA, LINDIM, {"IN: 10 5", "FX: 210 5", "DP: 5", "LN: 200", "BO: 2"}},
+      {PICDATA, ELLIPSE, {"IN: 300 150", "AX: 60 40", "AN: 0 0", "SD: 36"}},
+      {PICDATA, ELLIPSE, {"IN: 300 150", "AX: 90 60", "AN: 0.5 2.5", "RT: 0.3", "PN: 4"}},
+      {PICDATA, WORDS, {"IN: 20 300", "WH: 8 12", "LF: 1", "RT: 0.1", "PN: 1", "NT:Sample drawing"}},
+      {PICDATA, LINDIM, {"IN: 10 5", "RT: 0", "FX: 210 5", "DP: 5", "LN: 200", "BO: 2"}},
       {PICDATA, BEZIER, {"IN: 400 50", "D1: 40 80", "D2: 120 -40", "ED: 160 40"}},
       {PICDATA, POINT, {"IN: 500 300"}},
       {PICDATA, SYMB, {"IN: 550 100", "LN:parts", "NB: 1", "UP: 0 0", "SC: 1 1"}},
@@ -204,6 +206,9 @@ std::string sampledrawing() {
       defsettings(record, piece.status);
       tables[0] = settingskind(piece.status)->lines;
     }
+    // A picture's class lines come before its attribute lines of the same
+    // key (the angular dimension's VD, the symbol's SC).
+    if (piece.status == PICDATA) std::swap(tables[0], tables[1]);
     for (const char* text : piece.lines) {
       std::string_view line(text);
       for (fields::Table table : tables) {

@@ -1,7 +1,5 @@
 #include "draw2d/sectionwriter.h"
 
-#include <string>
-
 #include "draw2d/layout2d.h"
 #include "interchange/fieldtext.h"
 
@@ -17,11 +15,14 @@ int64_t writesettings(interchange::TextSection& section, const uint8_t* record, 
 
 void writepicture(interchange::TextSection& section, const uint8_t* record, int64_t number, uint8_t* previous,
                   bool writeall, bool longformat, int version) {
+  static const fields::SameValues same(pictureattributes(), recordsize);
   section.begin("PD", number);
-  for (const fields::Line& line : pictureattributes()) {
+  fields::Table attributes = pictureattributes();
+  for (size_t i = 0; i < attributes.size(); ++i) {
+    const fields::Line& line = attributes[i];
     if (line.has(fields::always)) {
       section.addline(line, record, version);
-    } else if (writeall || !fields::samevalues(line, record, previous)) {
+    } else if (writeall || !same(i, record, previous)) {
       // The held values matter only to the short format.
       if (!longformat) fields::copyvalues(line, previous, record);
       section.addline(line, record, version);
@@ -33,7 +34,7 @@ void writepicture(interchange::TextSection& section, const uint8_t* record, int6
     interchange::unknownstatus(section.context(), statusof(record), number);
     return;
   }
-  section.addtext(std::string("CL:") + kind->section);
+  section.addtext("CL:", kind->section);
   for (const fields::Line& line : kind->lines) section.addline(line, record, version);
   section.end(kind->name, number);
 }

@@ -216,8 +216,9 @@ void shades() {
   put("textline", "shade-text-3-255", "\xfa\xfc\x66" + totext(shadetotext(), shade::sampleshade(), 0));
 }
 
-// tarvosvg's target: the kind byte (0 a drawing, 1 a shade file, 2 a text;
-// bit 7 a small memory budget), then the file.
+// tarvosvg's and tarvodxf's targets: the kind byte (0 a drawing, 1 a shade
+// file, 2 a text; bit 7 a small memory budget for the SVG, the markers
+// reading for the DXF), then the file.
 void pictures() {
   using namespace draw2d;
   std::string hostile = draw2d::sampledrawing().substr(0, 7 * recordsize);
@@ -232,20 +233,23 @@ void pictures() {
   std::string nonfinite = hostile;
   const double bad[] = {std::nan(""), std::numeric_limits<double>::infinity(), 1e300, -1e16};
   for (size_t i = 0; i < 4; ++i) std::memcpy(nonfinite.data() + (7 + i) * recordsize + 28 + (i % 2) * 8, &bad[i], 8);
-  putfile("svg", "sample-drawing", 0x00, sampledrawing());
-  putfile("svg", "sample-drawing-small-budget", 0x80, sampledrawing());
-  putfile("svg", "generated-drawing", 0x00, generatedrawing(3, 60));
-  putfile("svg", "generated-drawing-small-budget", 0x80, generatedrawing(4, 40));
-  putfile("svg", "hostile-texts", 0x00, hostile);
-  putfile("svg", "not-finite", 0x00, nonfinite);
-  putfile("svg", "short-last-record", 0x00, sampledrawing().substr(0, 9 * recordsize + 17));
-  putfile("svg", "sample-shade", 0x01, shade::sampleshade());
-  putfile("svg", "shade-ends-early", 0x01, shade::generateshade(3, 30, 6).substr(0, 100));
-  putfile("svg", "generated-shade", 0x01, shade::generateshade(6, 80, 5));
-  putfile("svg", "drawing-text", 0x02, totext(drawingtotext(), sampledrawing(), 0));
-  putfile("svg", "drawing-text-small-budget", 0x82, totext(drawingtotext(), generatedrawing(5, 30), 1));
-  putfile("svg", "shade-text", 0x02, totext(shadetotext(), shade::sampleshade(), 0));
-  putfile("svg", "bad-first-label", 0x02, "VR: 54\r\nEOF\r\n");
+  // tarvodxf's target reads the same kind byte, bit 7 the markers reading.
+  for (const char* target : {"svg", "dxf"}) {
+    putfile(target, "sample-drawing", 0x00, sampledrawing());
+    putfile(target, "sample-drawing-small-budget", 0x80, sampledrawing());
+    putfile(target, "generated-drawing", 0x00, generatedrawing(3, 60));
+    putfile(target, "generated-drawing-small-budget", 0x80, generatedrawing(4, 40));
+    putfile(target, "hostile-texts", 0x00, hostile);
+    putfile(target, "not-finite", 0x00, nonfinite);
+    putfile(target, "short-last-record", 0x00, sampledrawing().substr(0, 9 * recordsize + 17));
+    putfile(target, "sample-shade", 0x01, shade::sampleshade());
+    putfile(target, "shade-ends-early", 0x01, shade::generateshade(3, 30, 6).substr(0, 100));
+    putfile(target, "generated-shade", 0x01, shade::generateshade(6, 80, 5));
+    putfile(target, "drawing-text", 0x02, totext(drawingtotext(), sampledrawing(), 0));
+    putfile(target, "drawing-text-small-budget", 0x82, totext(drawingtotext(), generatedrawing(5, 30), 1));
+    putfile(target, "shade-text", 0x02, totext(shadetotext(), shade::sampleshade(), 0));
+    putfile(target, "bad-first-label", 0x02, "VR: 54\r\nEOF\r\n");
+  }
 }
 
 // The reading API's target: the kind byte (its value mod 5: 0 told by the

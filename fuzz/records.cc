@@ -62,6 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (f.type == tarvo::ValueType::text) FUZZ_CHECK(wellformed(f.text));
     }
     for (const tarvo::Damage& d : r->damage) FUZZ_CHECK(!d.what.empty());
+    // A shape comes from this record, or from the polygon record that this
+    // point record completes.
+    for (const tarvo::Shape& s : r->shapes) {
+      FUZZ_CHECK(s.record >= 0 && s.record <= r->number);
+      FUZZ_CHECK(wellformed(s.text));
+    }
     walked += recordsize;
     binary += r->bytes;
     ++count;

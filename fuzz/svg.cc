@@ -10,7 +10,7 @@
 #include "platform/file.h"
 #include "shade/shadetext.h"
 #include "svg/drawingsvg.h"
-#include "svg/records.h"
+#include "shapes/records.h"
 #include "svg/shadesvg.h"
 #include "svg/svgcheck.h"
 
@@ -28,17 +28,17 @@ Picture render(int kind, const std::string& file, size_t budget) {
   MemoryFile in(file), out;
   Picture p;
   if (kind == 0) {
-    svg::BinarySource source(in, 128);
-    p.ok = svg::renderdrawing(source, out, "fuzz.2d", p.report, budget);
+    shapes::BinarySource source(in, 128);
+    p.ok = svg::renderdrawing(source, out, "fuzz.2d", p.report, {}, budget);
   } else if (kind == 1) {
-    svg::BinarySource source(in, 8);
+    shapes::BinarySource source(in, 8);
     p.ok = svg::rendershade(source, out, "fuzz.shd", p.report);
-  } else if (svg::isshadetext(in)) {
-    svg::TextSource source(in, textToShade, 8);
+  } else if (shapes::isshadetext(in)) {
+    shapes::TextSource source(in, textToShade, 8);
     p.ok = svg::rendershade(source, out, "fuzz.twg", p.report);
   } else {
-    svg::TextSource source(in, textToDrawing, 128);
-    p.ok = svg::renderdrawing(source, out, "fuzz.twg", p.report, budget);
+    shapes::TextSource source(in, textToDrawing, 128);
+    p.ok = svg::renderdrawing(source, out, "fuzz.twg", p.report, {}, budget);
   }
   p.svg = out.bytes();
   return p;

@@ -53,10 +53,10 @@ TEST_F(Archive, SummaryOfEachKind) {
   EXPECT_EQ(got.status, 0) << got.err;
   EXPECT_EQ(got.err, "");
   for (const char* line :
-       {"sample.2d: drawing, layout 5.4 (version 54)\n", "  records: 20 (SAV0DATA 1, SAV1DATA 1,",
-        "  objects: 9 (LINEO 1, RECTANGLE 1, ELLIPSE 1, WORDS 1, LINDIM 1, BEZIER 1, POINT 1, SYMB 1, ANGDIM 1)\n",
-        "  levels: 1 (9)\n", "  pens: 2 (1) 3 (8)\n", "  extents: x 10 .. 550, y 5 .. 300 (insertion points)\n",
-        "  texts: 23\n", "  damage: none\n", "sample.3d: scene, layout 5.4 (version 54)\n",
+       {"sample.2d: drawing, layout 5.4 (version 54)\n", "  records: 21 (SAV0DATA 1, SAV1DATA 1,",
+        "  objects: 10 (LINEO 1, RECTANGLE 1, ELLIPSE 2, WORDS 1, LINDIM 1, BEZIER 1, POINT 1, SYMB 1, ANGDIM 1)\n",
+        "  levels: 1 (10)\n", "  pens: 1 (6) 2 (1) 3 (2) 4 (1)\n", "  extents: x 10 .. 550, y 5 .. 300 (insertion points)\n",
+        "  texts: 24\n", "  damage: none\n", "sample.3d: scene, layout 5.4 (version 54)\n",
         "sample.shd: shade file\n", "  records: 22 (header 1, polygon 5, point 15, end 1)\n",
         "old.2d: drawing, layout 5.0 (version 50), which upgrade converts to 5.4\n"}) {
     EXPECT_TRUE(has(got.out, line)) << line << "\n" << got.out;
@@ -64,19 +64,19 @@ TEST_F(Archive, SummaryOfEachKind) {
   auto damaged = info({"level.2d"});
   EXPECT_EQ(damaged.status, 0);
   EXPECT_TRUE(has(damaged.out, "  damage: 1 place (tarvoinfo --check lists it)\n")) << damaged.out;
-  EXPECT_TRUE(has(damaged.out, "  levels: 1 (8) 251 (1)\n")) << damaged.out;
+  EXPECT_TRUE(has(damaged.out, "  levels: 1 (9) 251 (1)\n")) << damaged.out;
 }
 
 TEST_F(Archive, LevelsByClass) {
   std::string drawing = draw2d::sampledrawing();
   drawing[11 * 128 + 2] = 7;  // the line object
-  drawing[14 * 128 + 2] = 7;  // the text object
+  drawing[15 * 128 + 2] = 7;  // the text object
   dir.write("levels.2d", drawing);
   auto got = info({"--levels", "levels.2d", "sample.shd"});
   EXPECT_EQ(got.status, 0) << got.err;
   EXPECT_EQ(got.out,
             "levels.2d:\n"
-            "  level 1: 7 objects (RECTANGLE 1, ELLIPSE 1, LINDIM 1, BEZIER 1, POINT 1, SYMB 1, ANGDIM 1)\n"
+            "  level 1: 8 objects (RECTANGLE 1, ELLIPSE 2, LINDIM 1, BEZIER 1, POINT 1, SYMB 1, ANGDIM 1)\n"
             "  level 7: 2 objects (LINEO 1, WORDS 1)\n"
             "sample.shd: no levels: a shade file puts no objects on levels\n");
 }
@@ -86,7 +86,7 @@ TEST_F(Archive, TextsAndGrep) {
   EXPECT_EQ(texts.status, 0) << texts.err;
   EXPECT_TRUE(has(texts.out, "sample.2d:0:SAV0DATA.C1:sample\n")) << texts.out;
   EXPECT_TRUE(has(texts.out, "sample.2d:7:STGDATA.NT:A drawing that shows every kind of object\n"));
-  EXPECT_TRUE(has(texts.out, "sample.2d:14:WORDS.NT@20,300:Sample drawing\n"));
+  EXPECT_TRUE(has(texts.out, "sample.2d:15:WORDS.NT@20,300:Sample drawing\n"));
   EXPECT_TRUE(has(texts.out, "\nsample.3d:"));
 
   struct Case {
@@ -94,9 +94,9 @@ TEST_F(Archive, TextsAndGrep) {
     int status;
     std::string out;
   } cases[] = {
-      {{"--grep", "^Sample d", "sample.2d", "sample.3d"}, 0, "sample.2d:14:WORDS.NT@20,300:Sample drawing\n"},
+      {{"--grep", "^Sample d", "sample.2d", "sample.3d"}, 0, "sample.2d:15:WORDS.NT@20,300:Sample drawing\n"},
       {{"--grep=SAMPLE DRAW", "sample.2d"}, 1, ""},
-      {{"-i", "--grep=SAMPLE DRAW", "sample.2d"}, 0, "sample.2d:14:WORDS.NT@20,300:Sample drawing\n"},
+      {{"-i", "--grep=SAMPLE DRAW", "sample.2d"}, 0, "sample.2d:15:WORDS.NT@20,300:Sample drawing\n"},
       {{"--grep", "every (kind|sort)", "sample.2d"}, 0, "sample.2d:7:STGDATA.NT:A drawing that shows every kind of object\n"},
       {{"--grep", "x", "missing.2d"}, 2, ""},
       {{"--grep", "(", "sample.2d"}, 2, ""},
@@ -132,7 +132,7 @@ TEST_F(Archive, CheckSortsByExitStatus) {
        {"old.2d: its settings records are of the layout 5.0, which upgrade converts to 5.4 first\n",
         "old.2d: record 0 (SAV0DATA), byte 2, VR: the text writes \"54\" for it whatever the record holds: 50 comes "
         "back as 54\n"}},
-      {{"cut.2d"}, 1, {"cut.2d: record 19: short-record: the file ends 88 bytes into this record of 128", "cut.2d: damaged: 1 place\n"}},
+      {{"cut.2d"}, 1, {"cut.2d: record 20: short-record: the file ends 88 bytes into this record of 128", "cut.2d: damaged: 1 place\n"}},
       {{"status.2d"}, 1, {"status.2d: record 7: unknown-status: status 20 names no record kind\n"}},
       {{"first.2d"}, 1, {"first.2d: record 0: bad-first-record: status 2, where a drawing starts with 1 (SAV0DATA)\n"}},
       {{"level.2d"}, 1, {"level.2d: record 12: out-of-range: LV 251 is not a level (1 to 250)\n"}},

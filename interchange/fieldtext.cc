@@ -1,5 +1,6 @@
 #include "interchange/fieldtext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -56,16 +57,31 @@ char* puttext(char* out, std::string_view text) {
   return out;
 }
 
+// An integer field as "%d" (or "%2d"); the version field always as 54.
+inline char* putinteger(char* out, const Value& v, int64_t n) {
+  if ((v.flags & (fixed54 | pad2)) != 0) [[unlikely]] {
+    return v.has(fixed54) ? putint(out, 54) : putint2(out, n);
+  }
+  return putint(out, n);
+}
+
 char* putvalue(char* out, const Value& v, const uint8_t* record) {
-  if (v.has(fixed54)) return putint(out, 54);
+  // One dispatch on the type, each field loaded as it is stored.
   switch (v.type) {
+    case Type::byte: return putinteger(out, v, record[v.offset]);
+    case Type::word: return putinteger(out, v, load<int16_t>(record, v.offset));
+    case Type::uword: return putinteger(out, v, load<uint16_t>(record, v.offset));
+    case Type::long32: return putinteger(out, v, load<int32_t>(record, v.offset));
+    case Type::bits: return putinteger(out, v, getbits(record, v.offset, v.a, v.b));
     case Type::single:
     case Type::real: {
+      if (v.has(fixed54)) [[unlikely]] return putint(out, 54);
       double x = realof(record, v);
       if (v.has(small) && std::fabs(x) < 1e-7) x = 0;
       return putreal(out, x);
     }
     case Type::text: {
+      if (v.has(fixed54)) [[unlikely]] return putint(out, 54);
       std::string_view t = textof(record, v);
       if (v.has(letters)) {
         size_t n = 0;
@@ -75,11 +91,11 @@ char* putvalue(char* out, const Value& v, const uint8_t* record) {
       return puttext(out, t);
     }
     case Type::levels:
+      if (v.has(fixed54)) [[unlikely]] return putint(out, 54);
       for (unsigned n = v.a; n < unsigned{v.a} + v.b; ++n) *out++ = static_cast<char>('0' + bittest(record + v.offset, n));
       return out;
-    default:
-      return v.has(pad2) ? putint2(out, integer(record, v)) : putint(out, integer(record, v));
   }
+  return out;
 }
 
 void storelevels(uint8_t* record, const Value& v, std::string_view text) {
@@ -201,11 +217,13 @@ char* putline(char* out, const Line& line, const uint8_t* record, int version) {
     std::memcpy(out, line.placeholder, length);
     return out + length;
   }
-  *out++ = line.key[0];
-  *out++ = line.key[1];
-  *out++ = ':';
+  // The key, its colon and the blank before the first value in one store;
+  // the blank stays only where the line has one.
+  const char head[4] = {line.key[0], line.key[1], ':', ' '};
+  std::memcpy(out, head, sizeof head);
+  out += line.has(noblank) || line.count == 0 ? 3 : 4;
   for (uint8_t i = 0; i < line.count; ++i) {
-    if (i > 0 || !line.has(noblank)) *out++ = ' ';
+    if (i > 0) *out++ = ' ';
     out = putvalue(out, line.values[i], record);
   }
   return out;
@@ -249,20 +267,77 @@ void applyline(const Line& line, std::string_view text, uint8_t* record) {
 }
 
 bool samevalues(const Line& line, const uint8_t* a, const uint8_t* b) {
+  // Each type compared as it is stored, without widening. Reals that are
+  // equal need no subtraction; NaN equals nothing, as nearlyEqual says.
   for (const Value& v : line.all()) {
-    if (v.isreal()) {
-      if (!nearlyEqual(realof(a, v), realof(b, v))) return false;
-    } else if (v.type == Type::text) {
-      if (textof(a, v) != textof(b, v)) return false;
-    } else if (v.type == Type::levels) {
-      for (unsigned n = v.a; n < unsigned{v.a} + v.b; ++n) {
-        if (bittest(a + v.offset, n) != bittest(b + v.offset, n)) return false;
+    switch (v.type) {
+      case Type::byte:
+        if (a[v.offset] != b[v.offset]) return false;
+        break;
+      case Type::word:
+      case Type::uword:
+        if (load<uint16_t>(a, v.offset) != load<uint16_t>(b, v.offset)) return false;
+        break;
+      case Type::long32:
+        if (load<uint32_t>(a, v.offset) != load<uint32_t>(b, v.offset)) return false;
+        break;
+      case Type::bits: {
+        unsigned mask = ((2u << (v.a - v.b)) - 1) << v.b;
+        if (((load<uint16_t>(a, v.offset) ^ load<uint16_t>(b, v.offset)) & mask) != 0) return false;
+        break;
       }
-    } else if (integer(a, v) != integer(b, v)) {
-      return false;
+      case Type::single:
+      case Type::real: {
+        double x = realof(a, v), y = realof(b, v);
+        if (x != y && !nearlyEqual(x, y)) return false;
+        break;
+      }
+      case Type::text:
+        if (textof(a, v) != textof(b, v)) return false;
+        break;
+      case Type::levels:
+        for (unsigned n = v.a; n < unsigned{v.a} + v.b; ++n) {
+          if (bittest(a + v.offset, n) != bittest(b + v.offset, n)) return false;
+        }
+        break;
     }
   }
   return true;
+}
+
+SameValues::SameValues(Table table, size_t size) {
+  for (const Line& line : table) {
+    // The bytes the values fill, and the bits of each that count.
+    size_t low = size, high = 0;
+    bool plain = line.count > 0;
+    for (const Value& v : line.all()) {
+      size_t width = 0;
+      switch (v.type) {
+        case Type::byte: width = 1; break;
+        case Type::word:
+        case Type::uword:
+        case Type::bits: width = 2; break;
+        case Type::long32: width = 4; break;
+        default: plain = false;
+      }
+      low = std::min(low, size_t{v.offset});
+      high = std::max(high, v.offset + width);
+    }
+    Window window{&line, 0, 0};
+    if (plain && size >= 8 && high <= size && high - low <= 8) {
+      // The word starts at the first value's byte, or earlier where the
+      // record would end within it.
+      window.offset = std::min(low, size - 8);
+      for (const Value& v : line.all()) {
+        uint64_t bits = v.type == Type::byte     ? 0xFF
+                        : v.type == Type::long32 ? 0xFFFFFFFF
+                        : v.type == Type::bits   ? ((uint64_t{2} << (v.a - v.b)) - 1) << v.b
+                                                 : 0xFFFF;
+        window.mask |= bits << (8 * (v.offset - window.offset));
+      }
+    }
+    windows_.push_back(window);
+  }
 }
 
 void copyvalues(const Line& line, uint8_t* to, const uint8_t* from) {

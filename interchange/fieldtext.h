@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "interchange/fieldtable.h"
 
@@ -36,6 +38,33 @@ void applyline(const Line& line, std::string_view text, uint8_t* record);
 // Whether the values of `line` are the same in two records: integers and
 // bits equal, reals within 1e-7, texts equal up to their terminators.
 bool samevalues(const Line& line, const uint8_t* a, const uint8_t* b);
+
+// samevalues for each line of one table, ready for records of `size` bytes
+// (at least 8): a line whose values are all plain integers and bits lying
+// within 8 bytes is compared as one masked word, the others as samevalues
+// compares them. Made once for a table, used for every record.
+class SameValues {
+ public:
+  SameValues(Table table, size_t size);
+
+  // samevalues(table[i], a, b).
+  bool operator()(size_t i, const uint8_t* a, const uint8_t* b) const {
+    const Window& w = windows_[i];
+    if (w.mask == 0) return samevalues(*w.line, a, b);
+    uint64_t x, y;
+    std::memcpy(&x, a + w.offset, sizeof x);
+    std::memcpy(&y, b + w.offset, sizeof y);
+    return ((x ^ y) & w.mask) == 0;
+  }
+
+ private:
+  struct Window {
+    const Line* line;
+    uint64_t mask;  // the bits of the values in the word at offset; 0: compare as samevalues
+    size_t offset;
+  };
+  std::vector<Window> windows_;
+};
 
 // Copies the values of `line` from `from` into `to`.
 void copyvalues(const Line& line, uint8_t* to, const uint8_t* from);

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <random>
 #include <string>
 
 #include "text/bytes.h"
@@ -131,6 +133,38 @@ TEST(FieldText, LinePropertiesAndLookup) {
   EXPECT_FALSE(samevalues(keyed(table, "RL"), a.bytes, b.bytes));
   copyvalues(keyed(table, "RL"), b.bytes, a.bytes);
   EXPECT_EQ(load<double>(b.bytes, 10), load<double>(a.bytes, 10));
+}
+
+TEST(FieldText, SameValuesAgreesWithSamevaluesOnEveryLine) {
+  // Pairs of records that differ in one random bit, or in one value of one
+  // line, or in nothing: the table's comparison and samevalues must agree
+  // on every line, bits outside a line's fields never counting for it.
+  // Reals include NaN, which equals nothing, and -0, which equals 0.
+  SameValues same(table, sizeof Record::bytes);
+  std::mt19937 random(3);
+  auto check = [&](const Record& a, const Record& b) {
+    for (size_t i = 0; i < std::size(table); ++i) {
+      ASSERT_EQ(same(i, a.bytes, b.bytes), samevalues(table[i], a.bytes, b.bytes)) << table[i].key;
+    }
+  };
+  int differing = 0;
+  for (int round = 0; round < 20000; ++round) {
+    Record a;
+    for (uint8_t& byte : a.bytes) byte = static_cast<uint8_t>(random());
+    if (round % 3 == 0) store<double>(a.bytes, 10, round % 2 ? std::nan("") : 0.0);
+    Record b = a;
+    if (round % 2 == 0) {
+      b.bytes[random() % 64] ^= static_cast<uint8_t>(1u << (random() % 8));
+    } else if (round % 3 == 0) {
+      store<double>(b.bytes, 10, -0.0);
+    }
+    check(a, b);
+    check(b, a);
+    for (size_t i = 0; i < std::size(table); ++i) differing += samevalues(table[i], a.bytes, b.bytes) ? 0 : 1;
+  }
+  // The pairs are not all alike: some lines differ, most do not.
+  EXPECT_GT(differing, 5000);
+  EXPECT_LT(differing, 20000 * static_cast<int>(std::size(table)) / 2);
 }
 
 }  // namespace

@@ -39,12 +39,15 @@ class TextSection {
   // Adds the key line of `line` for `record`.
   void addline(const fields::Line& line, const uint8_t* record, int version) {
     room();
-    used_ = static_cast<size_t>(fields::putline(data_ + used_, line, record, version) - data_);
-    put("\r\n");
+    char* end = fields::putline(data_ + used_, line, record, version);
+    end[0] = '\r';
+    end[1] = '\n';
+    used_ = static_cast<size_t>(end + 2 - data_);
   }
-  // Adds a line of fixed text.
-  void addtext(std::string_view text) {
+  // Adds a line of fixed text, made of `text` and `more`.
+  void addtext(std::string_view text, std::string_view more = {}) {
     put(text);
+    put(more);
     put("\r\n");
   }
   // Writes what is collected.
@@ -61,6 +64,7 @@ class TextSection {
   }
   void put(std::string_view text) {
     room();
+    if (text.empty()) return;  // an empty view may hold no pointer at all
     std::memcpy(data_ + used_, text.data(), text.size());
     used_ += text.size();
   }

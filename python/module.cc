@@ -360,8 +360,6 @@ PYBIND11_MODULE(tarvo, m) {
       "Whether the bytes of a file of kind 'drawing', 'scene' or 'shade' come back byte for byte through the "
       "interchange text, and where and why not.");
 
-  m.def("hasshapes", &tarvo::hasshapes, "whether the records carry their shapes (a build with the shape module)");
-
   m.def("layoutkeys", [] {
     py::list out;
     for (const tarvo::KindKeys& k : tarvo::layoutkeys()) {

@@ -14,11 +14,9 @@ namespace {
 using interchange::Context;
 using shade::lines;
 
-// Writes the key line of `kind` for `record`.
-void putrecord(Context& ctx, shade::Record kind, const uint8_t* record) {
-  char line[fields::maxline];
-  interchange::writetextline(
-      ctx, std::string_view(line, static_cast<size_t>(fields::putline(line, lines[kind], record, 0) - line)));
+// Adds the key line of `kind` for `record` to the section being written.
+void putrecord(interchange::TextSection& section, shade::Record kind, const uint8_t* record) {
+  section.addline(lines[kind], record, 0);
 }
 
 }  // namespace
@@ -26,14 +24,18 @@ void putrecord(Context& ctx, shade::Record kind, const uint8_t* record) {
 bool shadeToText(Context& ctx) {
   uint8_t record[shade::recordsize] = {};
   shade::ShadeReader in(ctx);
+  // A polygon's lines are collected and go to the file in one piece (the
+  // header's with the start line): one write per polygon, not per line.
+  interchange::TextSection section(ctx);
   // The length is taken before anything is read: it moves the position back
   // to a whole record, which would read a short header twice.
   int64_t total = ctx.in.length(shade::recordsize);
   // An empty file leaves the header zero; the first polygon then finds the
   // end of the file.
   in.next(record, false);
-  interchange::writetextline(ctx, "ST:SHD");
-  putrecord(ctx, shade::headerrecord, record);
+  section.addtext("ST:SHD");
+  putrecord(section, shade::headerrecord, record);
+  section.flush();
   if (!ctx.failed) ctx.console.workstart();
 
   int64_t running = 1;
@@ -43,15 +45,16 @@ bool shadeToText(Context& ctx) {
       break;
     }
     running = shade::pointcount(record);
-    putrecord(ctx, shade::polygonrecord, record);
+    putrecord(section, shade::polygonrecord, record);
     bool cut = false;
     for (int64_t i = 0; i < running && !ctx.failed; ++i) {
       if (!in.next(record)) {
         cut = true;
         break;
       }
-      putrecord(ctx, shade::pointrecord, record);
+      putrecord(section, shade::pointrecord, record);
     }
+    section.flush();
     if (cut) {
       if (!ctx.failed) shade::endsearly(ctx);
       break;

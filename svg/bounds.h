@@ -8,14 +8,15 @@
 
 #include <cmath>
 
+#include "shapes/shapes.h"
+
 namespace svg {
 
-// Coordinates beyond this magnitude are not drawn, nor NaN and the
+// Coordinates beyond the shapes' limit are not drawn, nor NaN and the
 // infinities: any box of drawable points then has a finite size, and so has
 // every number written into the SVG.
-inline constexpr double coordinatelimit = 1e15;
-
-inline bool drawable(double v) { return std::fabs(v) <= coordinatelimit; }  // false for NaN
+using shapes::coordinatelimit;
+using shapes::drawable;
 
 class Bounds {
  public:

@@ -1,12 +1,16 @@
 #include "svg/drawingsvg.h"
 
+#include <cmath>
+#include <algorithm>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "draw2d/layout2d.h"
-#include "interchange/fieldtext.h"
+#include "geom/geom.h"
 #include "svg/bounds.h"
-#include "svg/palette.h"
+#include "shapes/palette.h"
 #include "svg/xmltext.h"
 
 namespace svg {
@@ -14,6 +18,9 @@ namespace svg {
 namespace {
 
 using namespace draw2d;
+using shapes::Kind;
+using shapes::Point;
+using shapes::Shape;
 
 // Levels 0 to 255 have a slot each; the markers come last.
 constexpr int markerslot = 256;
@@ -25,235 +32,313 @@ constexpr double crosspixels = 4;    // half the cross
 constexpr double markerpixels = 4;   // half the marker's diamond
 constexpr double labelpixels = 9;    // the markers' labels
 constexpr double textpixels = 12;    // words without a height of their own
+constexpr double labelcell = 4;      // the grid of the labels' room, in pixels
 
-// The fields a picture is drawn from, found once in the layout's tables.
-struct Keys {
-  const fields::Value& inx;
-  const fields::Value& iny;
-  const fields::Value& level;
-  const fields::Value& pen;
-  const fields::Value& linedx;
-  const fields::Value& linedy;
-  const fields::Value& rectdx;
-  const fields::Value& rectdy;
-  const fields::Value& height;
-  const fields::Value& text;
-};
-
-const Keys& keys() {
-  static const Keys k = [] {
-    fields::Table attributes = pictureattributes();
-    const fields::Line& in = fields::keyed(attributes, "IN");
-    const fields::Line& line = fields::keyed(pictureclass(LINEO)->lines, "DL");
-    const fields::Line& rect = fields::keyed(pictureclass(RECTANGLE)->lines, "DL");
-    const fields::Line& size = fields::keyed(pictureclass(WORDS)->lines, "WH");
-    return Keys{in.values[0],
-                in.values[1],
-                fields::keyed(attributes, "LV").values[0],
-                fields::keyed(attributes, "PN").values[0],
-                line.values[0],
-                line.values[1],
-                rect.values[0],
-                rect.values[1],
-                size.values[1],
-                fields::keyed(pictureclass(WORDS)->lines, "NT").values[0]};
-  }();
-  return k;
-}
-
-// The classes drawn as markers, and their labels.
-constexpr int markedclasses[] = {ELLIPSE, LINDIM, BEZIER, SYMB, ANGDIM};
-constexpr const char* noclass = "unknown";
-
-const char* markername(int code) {
-  const PictureClass* c = pictureclass(code);
-  return c == nullptr ? noclass : c->name;
-}
-
-enum class Shape { line, rectangle, point, words, marker };
-
-struct Object {
-  Shape shape = Shape::point;
-  int slot = 0;
-  int level = 0;
-  const char* colour = nullptr;
-  double x = 0, y = 0, dx = 0, dy = 0;
-  double height = 0;  // words: 0 for the default size
-  std::string_view text;
-  const char* marker = nullptr;
-};
-
-// Reads the picture object `r`; false when a point it draws is not drawable.
-bool objectof(const uint8_t* r, Object& o) {
-  const Keys& k = keys();
-  o.level = static_cast<int>(fields::number(r, k.level));
-  o.slot = o.level;
-  o.colour = colourof(static_cast<int>(fields::number(r, k.pen)));
-  o.x = fields::number(r, k.inx);
-  o.y = fields::number(r, k.iny);
-  if (!drawable(o.x) || !drawable(o.y)) return false;
-  int code = classof(r);
-  switch (code) {
-    case LINEO:
-    case RECTANGLE: {
-      bool line = code == LINEO;
-      o.shape = line ? Shape::line : Shape::rectangle;
-      o.dx = fields::number(r, line ? k.linedx : k.rectdx);
-      o.dy = fields::number(r, line ? k.linedy : k.rectdy);
-      // The other end is drawable, so the displacement is finite too.
-      return drawable(o.x + o.dx) && drawable(o.y + o.dy);
-    }
-    case POINT:
-      o.shape = Shape::point;
-      return true;
-    case WORDS: {
-      o.shape = Shape::words;
-      double h = fields::number(r, k.height);
-      o.height = h > 0 && drawable(h) ? h : 0;
-      o.text = fields::textof(r, k.text);
-      return true;
-    }
-    default:
-      o.shape = Shape::marker;
-      o.slot = markerslot;
-      o.marker = markername(code);
-      return true;
+// The shape of a picture record that is drawn, and its slot; false for a
+// record that draws nothing, `skipped` set when a point of it is not
+// drawable.
+bool shapeof(const uint8_t* r, int64_t number, const shapes::Reading& reading, Shape& s, int& slot,
+             bool& skipped) {
+  skipped = false;
+  std::optional<Shape> got = shapes::shapeof(r, number, reading);
+  if (!got) return false;
+  if (!shapes::drawable(*got)) {
+    skipped = true;
+    return false;
   }
+  s = std::move(*got);
+  slot = s.kind == Kind::marker ? markerslot : s.level;
+  return true;
 }
 
-void point(std::string& out, double x, double y) {
-  appendattribute(out, "x", x);
-  appendattribute(out, "y", -y);
+void point(std::string& out, Point p) {
+  appendnumber(out, p.x);
+  out += ' ';
+  appendnumber(out, -p.y);
 }
 
-// The SVG of one object. It depends on the object alone, not on the frame,
-// so that the measuring pass can count its bytes before the frame is known.
-void render(const Object& o, DosText& dos, std::string& out) {
-  switch (o.shape) {
-    case Shape::line:
-    case Shape::rectangle:
+void at(std::string& out, Point p) {
+  appendattribute(out, "x", p.x);
+  appendattribute(out, "y", -p.y);
+}
+
+double degrees(double radians) { return radians * 180 / pi; }
+
+// A drawing of at most so many text heights draws each as it is; one of
+// more draws them in size classes, twelve to the octave (3 % off at most):
+// renderers lay out each font size once, and a drawing may have a size for
+// every text.
+constexpr size_t exactheights = 64;
+
+double sizeclass(double height) {
+  return rounded(std::exp2(std::round(std::log2(height) * 12) / 12));
+}
+
+// A turn of `radians` counter-clockwise about `p`, as an SVG transform.
+void rotation(std::string& out, double radians, Point p) {
+  if (radians == 0) return;
+  out += " transform=\"rotate(";
+  appendnumber(out, -degrees(radians));
+  out += ' ';
+  point(out, p);
+  out += ")\"";
+}
+
+void stroke(std::string& out, const char* colour) {
+  out += "\" stroke=\"";
+  out += colour;
+  out += "\"/>\n";
+}
+
+void arc(std::string& out, const shapes::Arc& a, const char* colour) {
+  double rx = std::fabs(a.rx), ry = std::fabs(a.ry);
+  if (a.whole()) {
+    out += "<ellipse";
+    appendattribute(out, "cx", a.centre.x);
+    appendattribute(out, "cy", -a.centre.y);
+    appendattribute(out, "rx", rx);
+    appendattribute(out, "ry", ry);
+    rotation(out, a.rotation, a.centre);
+    out += " stroke=\"";
+    out += colour;
+    out += "\"/>\n";
+    return;
+  }
+  // Counter-clockwise in the drawing is counter-clockwise on the screen too,
+  // which is SVG's negative direction; a negative semi-axis mirrors the
+  // path and so turns its direction.
+  bool mirrored = (a.rx < 0) != (a.ry < 0);
+  out += "<path d=\"M";
+  point(out, a.at(a.start));
+  out += 'A';
+  appendnumber(out, rx);
+  out += ' ';
+  appendnumber(out, ry);
+  out += ' ';
+  appendnumber(out, -degrees(a.rotation));
+  out += a.sweep > pi ? " 1 " : " 0 ";
+  out += mirrored ? "1 " : "0 ";
+  point(out, a.at(a.start + a.sweep));
+  stroke(out, colour);
+}
+
+// The SVG of one shape. It depends on the shape alone, not on the frame,
+// so that the measuring pass can count its bytes before the frame is known;
+// a marker's label is counted as if it were drawn, and a text's height as
+// if it were exact (a size class takes a few bytes more or less).
+void render(const Shape& s, DosText& dos, bool exact, std::string& out) {
+  const char* colour = shapes::colourof(s.pen);
+  const std::vector<Point>& p = s.points;
+  switch (s.kind) {
+    case Kind::line:
+    case Kind::polyline:
+    case Kind::polygon:
       out += "<path d=\"M";
-      appendnumber(out, o.x);
-      out += ' ';
-      appendnumber(out, -o.y);
-      if (o.shape == Shape::line) {
-        out += 'l';
-        appendnumber(out, o.dx);
-        out += ' ';
-        appendnumber(out, -o.dy);
-      } else {
-        out += 'h';
-        appendnumber(out, o.dx);
-        out += 'v';
-        appendnumber(out, -o.dy);
-        out += 'h';
-        appendnumber(out, -o.dx);
-        out += 'z';
+      point(out, p[0]);
+      for (size_t i = 1; i < p.size(); ++i) {
+        out += i == 1 ? "L" : " ";
+        point(out, p[i]);
       }
-      out += "\" stroke=\"";
-      out += o.colour;
-      out += "\"/>\n";
+      if (s.closed) out += 'z';
+      stroke(out, colour);
       break;
-    case Shape::point:
+    case Kind::cubic:
+      out += "<path d=\"M";
+      point(out, p[0]);
+      out += 'C';
+      point(out, p[1]);
+      out += ' ';
+      point(out, p[2]);
+      out += ' ';
+      point(out, p[3]);
+      stroke(out, colour);
+      break;
+    case Kind::arc:
+      arc(out, s.arc, colour);
+      break;
+    case Kind::point:
       out += "<use xlink:href=\"#cross\"";
-      point(out, o.x, o.y);
+      at(out, p[0]);
       out += " stroke=\"";
-      out += o.colour;
+      out += colour;
       out += "\"/>\n";
       break;
-    case Shape::words:
+    case Kind::text:
       out += "<text";
-      point(out, o.x, o.y);
-      if (o.height > 0) appendattribute(out, "font-size", o.height);
+      at(out, p[0]);
+      if (s.height > 0) appendattribute(out, "font-size", exact ? s.height : sizeclass(s.height));
+      rotation(out, s.rotation, p[0]);
       out += " fill=\"";
-      out += o.colour;
+      out += colour;
       out += "\">";
-      dos.append(out, o.text);
+      dos.append(out, s.text);
       out += "</text>\n";
       break;
-    case Shape::marker:
-      out += "<use xlink:href=\"#marker-";
-      out += o.marker;
-      out += '"';
-      point(out, o.x, o.y);
+    case Kind::marker: {
+      const char* name = shapes::classname(s.objectclass);
+      out += "<use xlink:href=\"#marker\"";
+      at(out, p[0]);
       out += " color=\"";
-      out += o.colour;
+      out += colour;
       out += "\" data-level=\"";
-      out += std::to_string(o.level);
-      out += "\"/>\n";
+      out += std::to_string(s.level);
+      out += "\" data-class=\"";
+      out += name;
+      out += "\"><title>";
+      out += name;
+      out += " (record ";
+      out += std::to_string(s.record);
+      out += ")</title></use>\n";
       break;
+    }
   }
 }
 
-// The first pass: the bounding box, and the bytes of every slot's objects.
-class Measure final : public RecordHandler {
+// The label of a marker: its class's name beside it, in the marker's
+// colour.
+void label(const Shape& s, const Frame& frame, std::string& out) {
+  double px = frame.pixel();
+  out += "<text";
+  appendattribute(out, "x", s.points[0].x + rounded(markerpixels * 1.6 * px));
+  appendattribute(out, "y", -s.points[0].y + rounded(labelpixels * 0.4 * px));
+  out += " fill=\"";
+  out += shapes::colourof(s.pen);
+  out += "\">";
+  out += shapes::classname(s.objectclass);
+  out += "</text>\n";
+}
+
+// The most a label adds to its marker.
+size_t labelbytes(const Shape& s) { return 80 + std::strlen(shapes::classname(s.objectclass)); }
+
+// Where the markers' labels have been drawn, in cells of a few pixels: a
+// label is drawn only where it covers no other.
+class LabelRoom {
  public:
-  Measure(Report& report, DosText& dos) : report_(report), dos_(dos) {}
+  explicit LabelRoom(const Frame& frame)
+      : frame_(frame),
+        columns_(static_cast<int>(frame.pixelwidth / labelcell) + 1),
+        rows_(static_cast<int>(frame.pixelheight / labelcell) + 1),
+        taken_(static_cast<size_t>(columns_) * static_cast<size_t>(rows_)) {}
+
+  // Takes the room of the label of the marker at `p` with `characters`
+  // characters; false where any of it is taken or outside the picture.
+  bool take(Point p, size_t characters) {
+    double x = (p.x - frame_.x) / frame_.pixel() + markerpixels * 1.6;
+    double y = (-p.y - frame_.y) / frame_.pixel();
+    double width = static_cast<double>(characters) * labelpixels * 0.6;
+    int left = cell(x), right = cell(x + width), top = cell(y - labelpixels * 0.7), bottom = cell(y + labelpixels * 0.5);
+    if (left < 0 || top < 0 || right >= columns_ || bottom >= rows_) return false;
+    for (int r = top; r <= bottom; ++r) {
+      for (int c = left; c <= right; ++c) {
+        if (taken_[index(r, c)]) return false;
+      }
+    }
+    for (int r = top; r <= bottom; ++r) {
+      for (int c = left; c <= right; ++c) taken_[index(r, c)] = true;
+    }
+    return true;
+  }
+
+ private:
+  static int cell(double pixels) { return static_cast<int>(std::floor(pixels / labelcell)); }
+  size_t index(int r, int c) const { return static_cast<size_t>(r) * static_cast<size_t>(columns_) + static_cast<size_t>(c); }
+
+  const Frame& frame_;
+  int columns_, rows_;
+  std::vector<bool> taken_;
+};
+
+// The first pass: the bounding box, and the bytes of every slot's objects.
+class Measure final : public shapes::RecordHandler {
+ public:
+  Measure(Report& report, DosText& dos, const shapes::Reading& reading)
+      : report_(report), dos_(dos), reading_(reading) {}
 
   bool record(const uint8_t* r) override {
-    if (records_++ == 0 && statusof(r) != SAV0DATA) report_.badfirst = true;
-    if (statusof(r) != PICDATA) return true;
-    Object o;
-    if (!objectof(r, o)) {
-      ++report_.skipped;
+    int64_t number = records_++;
+    if (number == 0 && statusof(r) != SAV0DATA) report_.badfirst = true;
+    int slot = 0;
+    bool skipped = false;
+    if (!shapeof(r, number, reading_, shape_, slot, skipped)) {
+      if (skipped) ++report_.skipped;
       return true;
     }
-    bounds.add(o.x, o.y);
-    // A rectangle lies within the box of its two corners.
-    if (o.shape == Shape::line || o.shape == Shape::rectangle) bounds.add(o.x + o.dx, o.y + o.dy);
-    // A text of its own height: its top right, a character taken as 0.6 of
-    // the height wide.
-    if (o.shape == Shape::words && o.height > 0) {
-      double right = o.x + o.height * 0.6 * static_cast<double>(o.text.size()), top = o.y + o.height;
-      if (drawable(right) && drawable(top)) bounds.add(right, top);
-    }
+    shapes::Box box = shapes::extentof(shape_);
+    bounds.add(box.minx, box.miny);
+    bounds.add(box.maxx, box.maxy);
     scratch_.clear();
-    render(o, dos_, scratch_);
-    sizes[o.slot] += scratch_.size();
+    render(shape_, dos_, true, scratch_);
+    sizes[slot] += scratch_.size();
+    if (shape_.kind == Kind::text && shape_.height > 0 && heights.size() <= exactheights) {
+      auto at = std::lower_bound(heights.begin(), heights.end(), shape_.height);
+      if (at == heights.end() || *at != shape_.height) heights.insert(at, shape_.height);
+    }
+    if (slot == markerslot) sizes[slot] += labelbytes(shape_);
     return true;
   }
 
   Bounds bounds;
   size_t sizes[slots] = {};
+  // The texts' heights, sorted, as long as they are no more than
+  // exactheights.
+  std::vector<double> heights;
 
  private:
   Report& report_;
   DosText& dos_;
+  const shapes::Reading& reading_;
   int64_t records_ = 0;
+  Shape shape_;
   std::string scratch_;
 };
 
 // A later pass: the objects of slot `streamed` straight to the output, those
-// of the batch's other slots into their buffers.
-class Render final : public RecordHandler {
+// of the batch's other slots into their buffers. The markers' labels are
+// placed in file order, in whichever pass writes the markers.
+class Render final : public shapes::RecordHandler {
  public:
-  Render(SvgFile& out, DosText& dos, int streamed, std::vector<std::string>& buffers, const bool* batch)
-      : out_(out), dos_(dos), streamed_(streamed), buffers_(buffers), batch_(batch) {}
+  Render(SvgFile& out, DosText& dos, const shapes::Reading& reading, const Frame& frame, bool exact,
+         int streamed, std::vector<std::string>& buffers, const bool* batch)
+      : out_(out), dos_(dos), reading_(reading), frame_(frame), exact_(exact), room_(frame), streamed_(streamed),
+        buffers_(buffers), batch_(batch) {}
 
   bool record(const uint8_t* r) override {
-    if (statusof(r) != PICDATA) return true;
-    Object o;
-    if (!objectof(r, o)) return true;
-    if (o.slot == streamed_) {
-      scratch_.clear();
-      render(o, dos_, scratch_);
+    int64_t number = records_++;
+    int slot = 0;
+    bool skipped = false;
+    if (statusof(r) != PICDATA || !shapeof(r, number, reading_, shape_, slot, skipped)) return true;
+    bool streamed = slot == streamed_;
+    if (!streamed && !batch_[slot]) return true;
+    std::string& to = streamed ? scratch_ : buffers_[static_cast<size_t>(slot)];
+    if (streamed) scratch_.clear();
+    render(shape_, dos_, exact_, to);
+    if (slot == markerslot && room_.take(shape_.points[0], std::strlen(shapes::classname(shape_.objectclass)))) {
+      label(shape_, frame_, to);
+    }
+    if (streamed) {
       out_.write(scratch_);
       return !out_.failed();
     }
-    if (batch_[o.slot]) render(o, dos_, buffers_[static_cast<size_t>(o.slot)]);
     return true;
   }
 
  private:
   SvgFile& out_;
   DosText& dos_;
+  const shapes::Reading& reading_;
+  const Frame& frame_;
+  bool exact_;  // texts of their exact heights, not in size classes
+  LabelRoom room_;
   int streamed_;
   std::vector<std::string>& buffers_;
   const bool* batch_;
+  int64_t records_ = 0;
+  Shape shape_;
   std::string scratch_;
 };
 
-// The definitions of the cross and of the markers, the background, and the
+// The definitions of the cross and of the marker, the background, and the
 // start of the drawing's group, whose attributes its objects inherit.
 std::string head(const Frame& frame, std::string_view title) {
   // Sizes of so many pixels; four digits are all they need.
@@ -269,30 +354,16 @@ std::string head(const Frame& frame, std::string_view title) {
   appendnumber(out, -c);
   out += 'V';
   appendnumber(out, c);
-  out += "\"/>\n";
+  out += "\"/>\n<path id=\"marker\" d=\"M";
   double m = pixels(markerpixels);
-  auto marker = [&](const char* name) {
-    out += "<g id=\"marker-";
-    out += name;
-    out += "\"><path d=\"M";
-    appendnumber(out, -m);
-    out += " 0L0 ";
-    appendnumber(out, -m);
-    out += 'L';
-    appendnumber(out, m);
-    out += " 0L0 ";
-    appendnumber(out, m);
-    out += "z\" stroke=\"currentColor\"/><text";
-    appendattribute(out, "x", rounded(m * 1.6));
-    appendattribute(out, "y", pixels(labelpixels * 0.4));
-    appendattribute(out, "font-size", pixels(labelpixels));
-    out += " fill=\"currentColor\">";
-    out += name;
-    out += "</text></g>\n";
-  };
-  for (int code : markedclasses) marker(markername(code));
-  marker(noclass);
-  out += "</defs>\n";
+  appendnumber(out, -m);
+  out += " 0L0 ";
+  appendnumber(out, -m);
+  out += 'L';
+  appendnumber(out, m);
+  out += " 0L0 ";
+  appendnumber(out, m);
+  out += "z\" stroke=\"currentColor\"/>\n</defs>\n";
   appendbackground(out, frame);
   out += "<g id=\"drawing\" fill=\"none\"";
   appendattribute(out, "stroke-width", pixels(strokepixels));
@@ -308,6 +379,7 @@ std::string opening(int slot, const Frame& frame) {
   if (slot == markerslot) {
     std::string out = "</g>\n<g id=\"markers\" fill=\"none\"";
     appendattribute(out, "stroke-width", rounded(strokepixels * frame.pixel()));
+    appendattribute(out, "font-size", rounded(labelpixels * frame.pixel()));
     out += " font-family=\"sans-serif\">\n";
     return out;
   }
@@ -322,9 +394,10 @@ bool writefailed(SvgFile& out, Report& report) {
 
 }  // namespace
 
-bool renderdrawing(RecordSource& source, File& file, std::string_view title, Report& report, size_t budget) {
+bool renderdrawing(shapes::RecordSource& source, File& file, std::string_view title, Report& report,
+                   const shapes::Reading& reading, size_t budget) {
   DosText dos;
-  Measure measure(report, dos);
+  Measure measure(report, dos, reading);
   ++report.passes;
   if (!source.pass(measure)) {
     report.failure = source.failure();
@@ -352,7 +425,7 @@ bool renderdrawing(RecordSource& source, File& file, std::string_view title, Rep
       batch[slot] = true;
       buffers[static_cast<size_t>(slot)].reserve(measure.sizes[slot]);
     }
-    Render render(out, dos, used[i], buffers, batch);
+    Render render(out, dos, reading, frame, measure.heights.size() <= exactheights, used[i], buffers, batch);
     out.write(opening(used[i], frame));
     ++report.passes;
     if (!source.pass(render)) {

@@ -1,31 +1,31 @@
-// A 2D drawing as an SVG picture: what the file fixes is drawn, the rest is
-// marked.
+// A 2D drawing as an SVG picture: every picture object drawn as its shape
+// (shapes/shapes.h) reads it.
 //
-//   LINEO       a line from IN to IN + DL
-//   RECTANGLE   the rectangle with the corners IN and IN + DL
-//   POINT       a small cross at IN
-//   WORDS       the text NT with its baseline starting at IN, as high as the
-//               second WH value (when that is above 0), converted from code
-//               page 437
-//   any other   (ellipses, Bezier curves, linear and angular dimensions,
-//   class       symbol references, and records of no known class) a small
-//               marker at IN labelled with the class's name; their geometry
-//               lies in fields whose meaning the file does not fix, so no
-//               shape is guessed
+//   line, polyline   a path (closed for rectangles and whole ellipses of
+//                    the polygon form)
+//   arc              an <ellipse>, or a path of one arc for a partial one
+//   cubic            a path of one cubic Bezier segment
+//   point            a small cross
+//   text             the text with its baseline starting at its point, as
+//                    high as its height (or the default size), turned by its
+//                    angle, converted from code page 437
+//   marker           (dimensions, symbol references, records of no known
+//                    class; ellipses and Beziers too with Reading::markers)
+//                    a small diamond with a tooltip <title> of its class and
+//                    record number, and a label of its class's name beside
+//                    it only where that covers no label drawn before it
 //
 // Every object is coloured by its pen (PN) through the palette. The drawn
 // objects are grouped by level (LV): one group <g id="level-N"> per level
 // that has objects, the levels in ascending order, the objects of a level in
 // file order. All markers form the one group <g id="markers">, drawn last,
-// each marker with its level in data-level. The view box is the bounding box
-// of the points drawn (both ends of lines, all corners of rectangles, the IN
-// points of the rest, and the top right of a text of its own height, taking
-// a character as 0.6 of the height wide) with a margin.
+// each marker with its level in data-level and its class in data-class. The
+// view box is the bounding box of the shapes drawn (shapes::extentof) with a
+// margin.
 //
-// An object with a coordinate (or end point) that is NaN, infinite or beyond
-// 1e15 in magnitude is not drawn and is counted in the report; a text height
-// that is not drawable falls back to the default size. Settings records and
-// records of unknown status draw nothing.
+// An object with a coordinate, size or angle that is NaN, infinite or (for
+// coordinates) beyond 1e15 in magnitude is not drawn and is counted in the
+// report. Settings records and records of unknown status draw nothing.
 //
 // Memory stays bounded whatever the size of the drawing: a first pass over
 // the input measures the bounding box and the bytes that each level's group
@@ -40,7 +40,8 @@
 #include <string_view>
 
 #include "platform/file.h"
-#include "svg/records.h"
+#include "shapes/records.h"
+#include "shapes/shapes.h"
 #include "svg/svgwriter.h"
 
 namespace svg {
@@ -48,10 +49,10 @@ namespace svg {
 inline constexpr size_t defaultbudget = 8 << 20;
 
 // Renders the drawing whose 128-byte records `source` delivers as an SVG
-// onto `out`, titled `title`. False when the input could not be read
+// onto `out`, titled `title`, each object read as `reading` says. False when the input could not be read
 // (report.failure says why) or the output not written (report.writeerror);
 // the output is then incomplete.
-bool renderdrawing(RecordSource& source, File& out, std::string_view title, Report& report,
-                   size_t budget = defaultbudget);
+bool renderdrawing(shapes::RecordSource& source, File& out, std::string_view title, Report& report,
+                   const shapes::Reading& reading = {}, size_t budget = defaultbudget);
 
 }  // namespace svg

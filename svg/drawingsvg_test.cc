@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <random>
+#include <set>
 
 #include "draw2d/drawingtotext.h"
 #include "draw2d/gen2d.h"
@@ -15,7 +16,7 @@
 #include "interchange/inmemory.h"
 #include "platform/file.h"
 #include "svg/drawingsvg.h"
-#include "svg/records.h"
+#include "shapes/records.h"
 #include "svg/svgcheck.h"
 #include "svg/svgtest.h"
 
@@ -31,12 +32,12 @@ struct Rendered {
   svg::Report report;
 };
 
-Rendered render(const std::string& drawing, size_t budget = svg::defaultbudget) {
+Rendered render(const std::string& drawing, size_t budget = svg::defaultbudget, shapes::Reading reading = {}) {
   MemoryFile in(drawing);
-  svg::BinarySource source(in, recordsize);
+  shapes::BinarySource source(in, recordsize);
   MemoryFile out;
   Rendered r;
-  r.ok = svg::renderdrawing(source, out, "plan.2d", r.report, budget);
+  r.ok = svg::renderdrawing(source, out, "plan.2d", r.report, reading, budget);
   r.svg = out.bytes();
   return r;
 }
@@ -63,7 +64,7 @@ TEST(DrawingSvg, ObjectsDrawnAsTheFileFixesThem) {
   ASSERT_TRUE(doc.ok()) << doc.error();
   const std::string level = "//s:g[@id='drawing']/s:g[@id='level-1']";
   EXPECT_EQ(doc.count(level + "/*"), 5);
-  EXPECT_EQ(doc.values(level + "/s:path/@d"), (std::vector<std::string>{"M10 -10l200 0", "M20 -20h120v80h-120z"}));
+  EXPECT_EQ(doc.values(level + "/s:path/@d"), (std::vector<std::string>{"M10 -10L210 -10", "M20 -20L140 -20 140 60 20 60z"}));
   EXPECT_EQ(doc.values(level + "/s:path/@stroke"), (std::vector<std::string>{"#d62728", "#2ca02c"}));
   EXPECT_EQ(doc.value(level + "/s:use/@xlink:href"), "#cross");
   EXPECT_EQ(doc.value(level + "/s:use/@x") + " " + doc.value(level + "/s:use/@y"), "500 -300");
@@ -93,38 +94,98 @@ TEST(DrawingSvg, AWordsTextIsInThePictureConvertedAndEscaped) {
   EXPECT_EQ(doc.value("//s:g[@id='drawing']//s:text"), "<b> & caf\xC3\xA9 \xC3\x9F \"q\"");
 }
 
-TEST(DrawingSvg, ObjectsWhoseGeometryIsNotFixedAreLabelledMarkers) {
+// Whether `got` is `want` with every number within 1e-9 of the one there.
+testing::AssertionResult near(const std::string& got, const std::string& want) {
+  size_t i = 0, j = 0;
+  while (i < got.size() && j < want.size()) {
+    bool a = std::isdigit(static_cast<unsigned char>(got[i])) || got[i] == '-';
+    bool b = std::isdigit(static_cast<unsigned char>(want[j])) || want[j] == '-';
+    if (a && b) {
+      size_t n = 0, m = 0;
+      double x = std::stod(got.substr(i), &n), y = std::stod(want.substr(j), &m);
+      if (std::fabs(x - y) > 1e-9) return testing::AssertionFailure() << got << " is not " << want;
+      i += n;
+      j += m;
+    } else if (got[i++] != want[j++]) {
+      return testing::AssertionFailure() << got << " is not " << want;
+    }
+  }
+  if (i != got.size() || j != want.size()) return testing::AssertionFailure() << got << " is not " << want;
+  return testing::AssertionSuccess();
+}
+
+TEST(DrawingSvg, TurnedRectanglesAndTextsEllipsesAndBeziers) {
   Drawing d;
-  d.picture(ELLIPSE, {"IN: 300 150", "AX: 60 40", "LV: 4", "PN: 2"})
-      .picture(LINDIM, {"IN: 10 5", "FX: 210 5"})
-      .picture(BEZIER, {"IN: 400 50", "D1: 40 80"})
+  d.picture(RECTANGLE, {"IN: 10 10", "DL: 20 10", "RT: 1.5707963267949"})
+      .picture(WORDS, {"IN: 5 5", "RT: 0.523598775598299", "NT:turned"})
+      .picture(ELLIPSE, {"IN: 100 50", "AX: 40 20", "RT: 1.5707963267949", "PN: 2"})
+      .picture(ELLIPSE, {"IN: 100 50", "AX: 40 20", "AN: 0 1.5707963267949"})
+      .picture(ELLIPSE, {"IN: 100 50", "AX: 40 20", "AN: 0 1.5707963267949", "CK: 1"})
+      .picture(ELLIPSE, {"IN: 0 0", "AX: 10 10", "PG: 1", "SD: 4"})
+      .picture(BEZIER, {"IN: 0 0", "D1: 10 20", "D2: 30 20", "ED: 40 0"});
+  Rendered r = render(d.bytes());
+  ASSERT_TRUE(r.ok) << r.report.failure;
+  Document doc(r.svg);
+  ASSERT_TRUE(doc.ok()) << doc.error();
+  const std::string level = "//s:g[@id='level-1']";
+  std::vector<std::string> paths = doc.values(level + "/s:path/@d");
+  ASSERT_EQ(paths.size(), 5u);
+  // Turned a quarter counter-clockwise about IN: the long side points up.
+  EXPECT_TRUE(near(paths[0], "M10 -10L10 -30 0 -30 0 -10z"));
+  EXPECT_TRUE(near(doc.value(level + "/s:text/@transform"), "rotate(-30 5 -5)"));
+  EXPECT_EQ(doc.value(level + "/s:ellipse/@cx") + " " + doc.value(level + "/s:ellipse/@cy") + " " +
+                doc.value(level + "/s:ellipse/@rx") + " " + doc.value(level + "/s:ellipse/@ry"),
+            "100 -50 40 20");
+  EXPECT_TRUE(near(doc.value(level + "/s:ellipse/@transform"), "rotate(-90 100 -50)"));
+  EXPECT_EQ(doc.value(level + "/s:ellipse/@stroke"), "#d62728");
+  // A quarter counter-clockwise from the end of the x semi-axis to that of
+  // the y semi-axis; clockwise, the other three quarters.
+  EXPECT_TRUE(near(paths[1], "M140 -50A40 20 0 0 0 100 -70"));
+  EXPECT_TRUE(near(paths[2], "M100 -70A40 20 0 1 0 140 -50"));
+  EXPECT_TRUE(near(paths[3], "M10 0L0 -10 -10 0 0 10z"));
+  EXPECT_EQ(paths[4], "M0 0C10 -20 30 -20 40 0");
+  EXPECT_EQ(doc.count("//s:g[@id='markers']"), 0);
+}
+
+TEST(DrawingSvg, MarkersCarryTheirClassAndALabelOnlyWhereItHasRoom) {
+  Drawing d;
+  d.picture(LINDIM, {"IN: 10 5", "FX: 210 5", "LV: 4", "PN: 2"})
       .picture(SYMB, {"IN: 550 100", "LN:parts"})
       .picture(ANGDIM, {"IN: 300 150", "FX: 360 150"})
-      .picture(0, {"IN: 1 2"})
-      .picture(12, {"IN: 3 4", "LV: 9"});
+      .picture(ANGDIM, {"IN: 300 152"})  // its label would cover the one before
+      .picture(0, {"IN: 1 200"})
+      .picture(12, {"IN: 3 300", "LV: 9"});
   Rendered r = render(d.bytes());
   Document doc(r.svg);
   ASSERT_TRUE(doc.ok()) << doc.error();
   EXPECT_EQ(doc.count("//s:g[@id='drawing']/*"), 0);
-  const std::string markers = "/s:svg/s:g[@id='markers']/s:use";
-  std::vector<std::string> hrefs = doc.values(markers + "/@xlink:href");
-  EXPECT_EQ(hrefs, (std::vector<std::string>{"#marker-ELLIPSE", "#marker-LINDIM", "#marker-BEZIER", "#marker-SYMB",
-                                             "#marker-ANGDIM", "#marker-unknown", "#marker-unknown"}));
-  for (const std::string& href : hrefs) {
-    std::string id = href.substr(1);
-    EXPECT_EQ(doc.count("/s:svg/s:defs/s:g[@id='" + id + "']/s:path"), 1) << id;
-    EXPECT_EQ(doc.value("/s:svg/s:defs/s:g[@id='" + id + "']/s:text"), id.substr(7)) << id;
-  }
-  EXPECT_EQ(doc.values(markers + "/@data-level"), (std::vector<std::string>{"4", "1", "1", "1", "1", "1", "9"}));
-  EXPECT_EQ(doc.value(markers + "[1]/@color"), "#d62728");
-  EXPECT_EQ(doc.value(markers + "[1]/@x") + " " + doc.value(markers + "[1]/@y"), "300 -150");
+  const std::string markers = "/s:svg/s:g[@id='markers']";
+  EXPECT_EQ(doc.values(markers + "/s:use/@data-class"),
+            (std::vector<std::string>{"LINDIM", "SYMB", "ANGDIM", "ANGDIM", "unknown", "unknown"}));
+  EXPECT_EQ(doc.values(markers + "/s:use/s:title"),
+            (std::vector<std::string>{"LINDIM (record 1)", "SYMB (record 2)", "ANGDIM (record 3)",
+                                      "ANGDIM (record 4)", "unknown (record 5)", "unknown (record 6)"}));
+  EXPECT_EQ(doc.values(markers + "/s:use/@data-level"), (std::vector<std::string>{"4", "1", "1", "1", "1", "9"}));
+  EXPECT_EQ(doc.count(markers + "/s:use[@xlink:href='#marker']"), 6);
+  EXPECT_EQ(doc.count("/s:svg/s:defs/s:path[@id='marker']"), 1);
+  EXPECT_EQ(doc.value(markers + "/s:use[1]/@color"), "#d62728");
+  EXPECT_EQ(doc.value(markers + "/s:use[1]/@x") + " " + doc.value(markers + "/s:use[1]/@y"), "10 -5");
+  EXPECT_EQ(doc.values(markers + "/s:text"), (std::vector<std::string>{"LINDIM", "SYMB", "ANGDIM", "unknown", "unknown"}));
+  EXPECT_EQ(doc.value(markers + "/s:text[1]/@fill"), "#d62728");
+
+  // With the markers reading, ellipses and Beziers are markers too.
+  Drawing curves;
+  curves.picture(ELLIPSE, {"IN: 0 0", "AX: 5 5"}).picture(BEZIER, {"IN: 100 0", "ED: 10 0"});
+  Document marked(render(curves.bytes(), svg::defaultbudget, {true}).svg);
+  EXPECT_EQ(marked.values(markers + "/s:use/@data-class"), (std::vector<std::string>{"ELLIPSE", "BEZIER"}));
+  EXPECT_EQ(marked.count("//s:g[@id='drawing']/*"), 0);
 }
 
 TEST(DrawingSvg, LevelsAreGroupsInAscendingOrderObjectsInFileOrder) {
   Drawing d;
   d.picture(LINEO, {"IN: 1 0", "DL: 1 0", "LV: 7"})
       .picture(LINEO, {"IN: 2 0", "DL: 1 0", "LV: 2"})
-      .picture(ELLIPSE, {"IN: 0 0", "LV: 2"})
+      .picture(ELLIPSE, {"IN: 0 0", "AX: 1 1", "LV: 2"})
       .picture(LINEO, {"IN: 3 0", "DL: 1 0", "LV: 7"})
       .picture(POINT, {"IN: 4 0", "LV: 0"})
       .picture(LINEO, {"IN: 5 0", "DL: 1 0", "LV: 255"});
@@ -133,10 +194,10 @@ TEST(DrawingSvg, LevelsAreGroupsInAscendingOrderObjectsInFileOrder) {
   ASSERT_TRUE(doc.ok()) << doc.error();
   EXPECT_EQ(doc.values("//s:g[@id='drawing']/s:g/@id"),
             (std::vector<std::string>{"level-0", "level-2", "level-7", "level-255"}));
-  EXPECT_EQ(doc.values("//s:g[@id='level-7']/s:path/@d"), (std::vector<std::string>{"M1 0l1 0", "M3 0l1 0"}));
+  EXPECT_EQ(doc.values("//s:g[@id='level-7']/s:path/@d"), (std::vector<std::string>{"M1 0L2 0", "M3 0L4 0"}));
   EXPECT_EQ(doc.value("//s:g[@id='level-2']/@data-level"), "2");
-  EXPECT_EQ(doc.count("//s:g[@id='level-2']/*"), 1);
-  EXPECT_EQ(doc.count("//s:g[@id='markers']/s:use[@data-level='2']"), 1);
+  EXPECT_EQ(doc.count("//s:g[@id='level-2']/*"), 2);
+  EXPECT_EQ(doc.count("//s:g[@id='level-2']/s:ellipse"), 1);
 }
 
 TEST(DrawingSvg, TheSamePictureWhateverTheMemoryBudget) {
@@ -163,13 +224,13 @@ TEST(DrawingSvg, TheTextOfADrawingGivesTheSamePicture) {
   ASSERT_TRUE(text.ok);
 
   MemoryFile in(text.output), out;
-  svg::TextSource source(in, textToDrawing, recordsize);
+  shapes::TextSource source(in, textToDrawing, recordsize);
   svg::Report report;
   ASSERT_TRUE(svg::renderdrawing(source, out, "plan.2d", report));
   EXPECT_EQ(out.bytes(), render(drawing).svg);
 
   MemoryFile notext("VR: 54\r\nEOF\r\n"), none;
-  svg::TextSource bad(notext, textToDrawing, recordsize);
+  shapes::TextSource bad(notext, textToDrawing, recordsize);
   EXPECT_FALSE(svg::renderdrawing(bad, none, "bad.twg", report));
   EXPECT_NE(report.failure.find("not an interchange text"), std::string::npos);
 }
@@ -202,7 +263,7 @@ TEST(DrawingSvg, ReportsAStrangeFirstRecordAndAShortLastOne) {
   ASSERT_TRUE(r.ok);
   EXPECT_TRUE(r.report.badfirst);
   EXPECT_TRUE(r.report.shortrecord);
-  EXPECT_EQ(Document(r.svg).count("//s:path[@d='M0 0l10 0']"), 1);
+  EXPECT_EQ(Document(r.svg).count("//s:path[@d='M0 0L10 0']"), 1);
 
   Rendered fine = render(d.bytes());
   EXPECT_FALSE(fine.report.badfirst);
@@ -255,6 +316,104 @@ TEST(DrawingSvg, ALineFromZeroTo100IsAHorizontalRunOfDarkPixels) {
       }
     }
   }
+}
+
+TEST(DrawingSvg, ManyTextHeightsAreDrawnInAFewSizeClasses) {
+  // 64 heights are drawn as they are; 65 in classes twelve to the octave,
+  // each within 3 % of its height.
+  for (int count : {64, 65}) {
+    SCOPED_TRACE(count);
+    Drawing d;
+    std::vector<double> heights;
+    for (int i = 0; i < count; ++i) {
+      std::string height = std::to_string(1 + i * 0.37);
+      heights.push_back(std::stod(height));
+      d.picture(WORDS, {"IN: 0 " + std::to_string(i * 10), "WH: 0 " + height, "NT:t"});
+    }
+    Document doc(render(d.bytes()).svg);
+    ASSERT_TRUE(doc.ok()) << doc.error();
+    std::vector<std::string> sizes = doc.values("//s:g[@id='level-1']/s:text/@font-size");
+    ASSERT_EQ(sizes.size(), heights.size());
+    std::set<std::string> classes(sizes.begin(), sizes.end());
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      double size = std::stod(sizes[i]);
+      if (count == 64) {
+        EXPECT_EQ(size, heights[i]);
+      } else {
+        EXPECT_NEAR(size / heights[i], 1, 0.03) << heights[i];
+        double steps = std::log2(size) * 12;
+        EXPECT_NEAR(steps, std::round(steps), 0.01) << size;  // on the scale of classes
+      }
+    }
+    if (count == 65) {
+      EXPECT_LT(classes.size(), 40u);
+    }
+  }
+}
+
+// The picture of `d` at zoom 4 through rsvg-convert, and whether the point
+// (x, y) of the drawing is drawn dark there.
+struct Pixels {
+  svgcheck::Image image;
+  double left = 0, top = 0, scale = 4;  // image pixels a drawing unit
+  bool skipped = false;
+
+  explicit Pixels(const Drawing& d) {
+    Rendered r = render(d.bytes());
+    EXPECT_TRUE(r.ok);
+    Document doc(r.svg);
+    double width = 0;
+    std::sscanf(doc.value("/s:svg/@viewBox").c_str(), "%lf %lf %lf", &left, &top, &width);
+    scale = 4 * std::stod(doc.value("/s:svg/@width")) / width;
+    image = svgtest::rasterise(r.svg, 4, skipped);
+  }
+  bool dark(double x, double y) const {
+    int px = static_cast<int>(std::lround((x - left) * scale)), py = static_cast<int>(std::lround((-y - top) * scale));
+    if (px < 0 || py < 0 || px >= image.width || py >= image.height) return false;
+    uint32_t c = image.rgb(px, py);
+    return (c >> 16 & 255) < 96 && (c >> 8 & 255) < 96 && (c & 255) < 96;
+  }
+};
+
+TEST(DrawingSvg, EllipsesAndArcsInARealRenderersPixels) {
+  const double d = 40 / std::sqrt(2.0);
+  struct Case {
+    std::vector<std::string> lines;
+    std::vector<std::pair<double, double>> dark, light;
+  } cases[] = {
+      // A whole circle: dark all round, light inside and out.
+      {{"AX: 40 40"}, {{40, 0}, {0, 40}, {-40, 0}, {0, -40}, {d, d}, {-d, -d}}, {{0, 0}, {30, 0}, {50, 0}, {0, -50}}},
+      // An ellipse turned a quarter: its long axis stands up.
+      {{"AX: 40 20", "RT: 1.5707963267949"}, {{0, 40}, {0, -40}, {20, 0}, {-20, 0}}, {{40, 0}, {0, 20}}},
+      // The quarter counter-clockwise from angle 0 to a quarter turn.
+      {{"AX: 40 40", "AN: 0 1.5707963267949"}, {{d, d}}, {{-d, -d}, {-d, d}, {d, -d}}},
+      // The same angles clockwise: the other three quarters.
+      {{"AX: 40 40", "AN: 0 1.5707963267949", "CK: 1"}, {{-d, -d}, {-d, d}, {d, -d}}, {{d, d}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines.back());
+    Drawing drawing;
+    std::vector<std::string> lines = {"IN: 0 0", "PN: 1"};
+    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+    drawing.picture(ELLIPSE, lines);
+    Pixels p(drawing);
+    if (p.skipped) GTEST_SKIP() << "rsvg-convert is missing (Debian: librsvg2-bin)";
+    ASSERT_EQ(p.image.error, "");
+    for (auto [x, y] : c.dark) EXPECT_TRUE(p.dark(x, y)) << x << "," << y;
+    for (auto [x, y] : c.light) EXPECT_FALSE(p.dark(x, y)) << x << "," << y;
+  }
+}
+
+TEST(DrawingSvg, ABezierInARealRenderersPixels) {
+  Drawing drawing;
+  drawing.picture(BEZIER, {"IN: 0 0", "PN: 1", "D1: 0 60", "D2: 60 60", "ED: 60 0"});
+  Pixels p(drawing);
+  if (p.skipped) GTEST_SKIP() << "rsvg-convert is missing (Debian: librsvg2-bin)";
+  ASSERT_EQ(p.image.error, "");
+  // The curve's ends and its point at t = 1/2, (30, 45); the control points
+  // and the points above and below its top are not drawn.
+  for (auto [x, y] : {std::pair{0.0, 0.0}, {60, 0}, {30, 45}, {6.24, 28.8}}) EXPECT_TRUE(p.dark(x, y)) << x << "," << y;
+  for (auto [x, y] : {std::pair{0.0, 60.0}, {60, 60}, {30, 55}, {30, 35}}) EXPECT_FALSE(p.dark(x, y)) << x << "," << y;
 }
 
 }  // namespace

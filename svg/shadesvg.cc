@@ -6,7 +6,7 @@
 #include "interchange/fieldtext.h"
 #include "shade/shadelayout.h"
 #include "svg/bounds.h"
-#include "svg/palette.h"
+#include "shapes/palette.h"
 
 namespace svg {
 
@@ -25,7 +25,7 @@ float polygonvalue(const uint8_t* r) {
 // One pass over the records: writes the picture in the frame given, or in
 // the header's. Where neither gives one, the pass only gathers the bounding
 // box of the corners, for a second pass.
-class Pass final : public RecordHandler {
+class Pass final : public shapes::RecordHandler {
  public:
   Pass(SvgFile& out, std::optional<Frame> frame, std::string_view title, Report& report)
       : out_(out), frame_(frame), title_(title), report_(report) {}
@@ -111,7 +111,7 @@ class Pass final : public RecordHandler {
       ++report_.skipped;
       return;
     }
-    const char* colour = colourof(colour_);
+    const char* colour = shapes::colourof(colour_);
     std::string& e = element_;
     e = "<polygon points=\"";
     e += points_;
@@ -148,7 +148,7 @@ class Pass final : public RecordHandler {
 
 }  // namespace
 
-bool rendershade(RecordSource& source, File& file, std::string_view title, Report& report) {
+bool rendershade(shapes::RecordSource& source, File& file, std::string_view title, Report& report) {
   report.things = "polygon";
   SvgFile out(file);
   Pass first(out, std::nullopt, title, report);

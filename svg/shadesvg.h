@@ -21,7 +21,7 @@
 #include <string_view>
 
 #include "platform/file.h"
-#include "svg/records.h"
+#include "shapes/records.h"
 #include "svg/svgwriter.h"
 
 namespace svg {
@@ -29,6 +29,6 @@ namespace svg {
 // Renders the shade file whose 8-byte records `source` delivers as an SVG
 // onto `out`, titled `title`. False when the input could not be read
 // (report.failure says why) or the output not written (report.writeerror).
-bool rendershade(RecordSource& source, File& out, std::string_view title, Report& report);
+bool rendershade(shapes::RecordSource& source, File& out, std::string_view title, Report& report);
 
 }  // namespace svg

@@ -11,8 +11,8 @@
 #include "platform/file.h"
 #include "shade/sampleshade.h"
 #include "shade/shadetext.h"
-#include "svg/palette.h"
-#include "svg/records.h"
+#include "shapes/palette.h"
+#include "shapes/records.h"
 #include "svg/shadesvg.h"
 #include "svg/svgcheck.h"
 #include "svg/svgtest.h"
@@ -30,7 +30,7 @@ struct Rendered {
 
 Rendered render(const std::string& shade) {
   MemoryFile in(shade), out;
-  svg::BinarySource source(in, 8);
+  shapes::BinarySource source(in, 8);
   Rendered r;
   r.ok = svg::rendershade(source, out, "picture.shd", r.report);
   r.svg = out.bytes();
@@ -49,13 +49,13 @@ TEST(ShadeSvg, TheSampleAsPolygonsInTheHeadersExtent) {
             "640 350 1");
   const std::string polygons = "/s:svg/s:g[@id='polygons']/s:polygon";
   EXPECT_EQ(doc.values(polygons + "/@data-colour"), (std::vector<std::string>{"1", "4", "12", "31", "7"}));
-  EXPECT_EQ(doc.values(polygons + "/@fill"), (std::vector<std::string>{svg::colourof(1), svg::colourof(4),
-                                                                       svg::colourof(12), svg::colourof(31),
-                                                                       svg::colourof(7)}));
+  EXPECT_EQ(doc.values(polygons + "/@fill"), (std::vector<std::string>{shapes::colourof(1), shapes::colourof(4),
+                                                                       shapes::colourof(12), shapes::colourof(31),
+                                                                       shapes::colourof(7)}));
   EXPECT_EQ(doc.value(polygons + "[1]/@points"), "40,-40 200,-40 120,-160");
   EXPECT_EQ(doc.value(polygons + "[5]/@points"), "320,-250.5");
   // Only the two-corner polygon, which has no area, is stroked.
-  EXPECT_EQ(doc.values(polygons + "/@stroke"), (std::vector<std::string>{svg::colourof(31)}));
+  EXPECT_EQ(doc.values(polygons + "/@stroke"), (std::vector<std::string>{shapes::colourof(31)}));
   EXPECT_EQ(doc.count(polygons + "[@data-polygon-value='0']"), 5);
   EXPECT_EQ(r.report.passes, 1);
   EXPECT_FALSE(r.report.endsearly);
@@ -72,7 +72,7 @@ TEST(ShadeSvg, ValuesAreKeptAsTheyStand) {
   EXPECT_EQ(doc.values("//s:polygon/@data-polygon-value"), (std::vector<std::string>{"-2.5e-07", "NaN", "-Infinity"}));
   // 40000 is stored as the 16-bit -25536.
   EXPECT_EQ(doc.values("//s:polygon/@data-colour"), (std::vector<std::string>{"3", "-5", "-25536"}));
-  EXPECT_EQ(doc.values("//s:polygon/@fill"), (std::vector<std::string>{svg::colourof(3), "#808080", "#808080"}));
+  EXPECT_EQ(doc.values("//s:polygon/@fill"), (std::vector<std::string>{shapes::colourof(3), "#808080", "#808080"}));
 }
 
 TEST(ShadeSvg, AHeaderWithoutAnExtentTakesTheBoxOfTheCorners) {
@@ -138,13 +138,13 @@ TEST(ShadeSvg, TheTextOfAShadeFileGivesTheSamePicture) {
   ASSERT_TRUE(text.ok);
 
   MemoryFile in(text.output), out;
-  EXPECT_TRUE(svg::isshadetext(in));
-  svg::TextSource source(in, textToShade, 8);
+  EXPECT_TRUE(shapes::isshadetext(in));
+  shapes::TextSource source(in, textToShade, 8);
   svg::Report report;
   ASSERT_TRUE(svg::rendershade(source, out, "picture.shd", report));
   EXPECT_EQ(out.bytes(), render(shade).svg);
   MemoryFile drawingtext("ST:S0   {0}\r\nVR: 54\r\nEOF\r\n");
-  EXPECT_FALSE(svg::isshadetext(drawingtext));
+  EXPECT_FALSE(shapes::isshadetext(drawingtext));
 }
 
 TEST(ShadeSvg, AnyBytesGiveAWellFormedPicture) {
@@ -190,7 +190,7 @@ TEST(ShadeSvg, ATriangleIsFilledInItsColourWhereItShouldBeAndNowhereElse) {
   ASSERT_EQ(image.error, "");
   ASSERT_EQ(image.width, 200);
   ASSERT_EQ(image.height, 160);
-  const uint32_t blue = static_cast<uint32_t>(std::stoul(svg::colourof(4) + 1, nullptr, 16));
+  const uint32_t blue = static_cast<uint32_t>(std::stoul(shapes::colourof(4) + 1, nullptr, 16));
   int in = 0, out = 0;
   for (int py = 0; py < image.height; ++py) {
     for (int px = 0; px < image.width; ++px) {

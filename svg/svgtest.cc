@@ -34,7 +34,7 @@ Drawing::Drawing() {
   bytes_.assign(reinterpret_cast<const char*>(record), sizeof record);
 }
 
-Drawing& Drawing::picture(int code, std::initializer_list<std::string> lines) {
+Drawing& Drawing::picture(int code, const std::vector<std::string>& lines) {
   using namespace draw2d;
   uint8_t record[recordsize];
   defpic(record);
@@ -50,7 +50,7 @@ Drawing& Drawing::picture(int code, std::initializer_list<std::string> lines) {
   return *this;
 }
 
-Drawing& Drawing::picture(int code, std::initializer_list<std::string> lines, int offset, double value) {
+Drawing& Drawing::picture(int code, const std::vector<std::string>& lines, int offset, double value) {
   picture(code, lines);
   std::memcpy(bytes_.data() + bytes_.size() - draw2d::recordsize + offset, &value, sizeof value);
   return *this;

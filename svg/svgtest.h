@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "svg/svgcheck.h"
 
@@ -19,10 +20,10 @@ class Drawing {
   // Appends a picture object of class `code` with its fields set by key
   // lines as the interchange text writes them ("IN: 0 0", "DL: 100 0",
   // "LV: 3", "NT:text"), over the defaults of a picture.
-  Drawing& picture(int code, std::initializer_list<std::string> lines);
+  Drawing& picture(int code, const std::vector<std::string>& lines);
   // Appends a picture object whose real at `offset` is set to `value` after
   // the lines, for values that no text can give (NaN, infinities).
-  Drawing& picture(int code, std::initializer_list<std::string> lines, int offset, double value);
+  Drawing& picture(int code, const std::vector<std::string>& lines, int offset, double value);
   const std::string& bytes() const { return bytes_; }
 
  private:

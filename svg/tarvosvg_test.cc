@@ -62,7 +62,7 @@ TEST(Tarvosvg, HelpVersionAndMistakesOnTheCommandLine) {
   TempDir dir;
   auto help = run(exe, {"--help"}, dir.path());
   EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(help.out.starts_with("Usage: tarvosvg [-o OUT] FILE...\n")) << help.out;
+  EXPECT_TRUE(help.out.starts_with("Usage: tarvosvg [--markers] [-o OUT] FILE...\n")) << help.out;
   EXPECT_EQ(run(exe, {"-h", "--bogus"}, dir.path()).out, help.out);
   auto version = run(exe, {"--version"}, dir.path());
   EXPECT_EQ(version.status, 0);

@@ -19,8 +19,6 @@ const char* shapename(ShapeKind kind) {
   return "";
 }
 
-bool hasshapes() { return true; }
-
 namespace detail {
 
 namespace {

@@ -102,10 +102,6 @@ enum class ShapeKind { line, polyline, arc, cubic, text, point, marker, polygon 
 // "line", "polyline", "arc", "cubic", "text", "point", "marker", "polygon".
 const char* shapename(ShapeKind kind);
 
-// Whether this library gives records their shapes: true where it was built
-// with the project's shape module.
-bool hasshapes();
-
 struct Point {
   double x = 0, y = 0;
 };

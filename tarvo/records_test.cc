@@ -84,7 +84,7 @@ TEST(Records, ValuesAreTheBytesOfTheirFields) {
 
 TEST(Records, SampleDrawingByKey) {
   std::vector<tarvo::Record> all = readall(draw2d::sampledrawing());
-  ASSERT_EQ(all.size(), 20u);
+  ASSERT_EQ(all.size(), 21u);
   const tarvo::Record& first = all[0];
   EXPECT_STREQ(first.kind, "SAV0DATA");
   EXPECT_EQ(first.field("VR")->integer, 54);
@@ -201,7 +201,7 @@ TEST(Records, DamageIsData) {
   std::string drawing = draw2d::sampledrawing(), scene = model3d::samplescene(), shade = shade::sampleshade();
   auto putdouble = [](std::string& s, size_t at, double x) { std::memcpy(s.data() + at, &x, 8); };
   const DamageCase cases[] = {
-      {"cut record", drawing, tarvo::InputKind::drawing, [](std::string& s) { s.resize(s.size() - 40); }, 19, tarvo::DamageKind::shortrecord,
+      {"cut record", drawing, tarvo::InputKind::drawing, [](std::string& s) { s.resize(s.size() - 40); }, 20, tarvo::DamageKind::shortrecord,
        "88 bytes into this record"},
       {"unknown status", drawing, tarvo::InputKind::drawing, [](std::string& s) { setbyte(s, 7 * 128 + 1, 20 << 3); }, 7,
        tarvo::DamageKind::unknownstatus, "status 20"},
@@ -344,9 +344,9 @@ TEST(CApi, StepsThroughTheRecords) {
   EXPECT_EQ(status, TARVO_DONE);
   EXPECT_EQ(tarvo_step(r), TARVO_DONE);
   EXPECT_EQ(tarvo_version(r), 54);
-  EXPECT_EQ(records, 20);
-  EXPECT_EQ(texts, 23);
-  EXPECT_EQ(classes, "LINEO RECTANGLE ELLIPSE WORDS LINDIM BEZIER POINT SYMB ANGDIM ");
+  EXPECT_EQ(records, 21);
+  EXPECT_EQ(texts, 24);
+  EXPECT_EQ(classes, "LINEO RECTANGLE ELLIPSE ELLIPSE WORDS LINDIM BEZIER POINT SYMB ANGDIM ");
   // Out of range: defaults, no failure.
   EXPECT_STREQ(tarvo_field_key(r, 999), "");
   EXPECT_EQ(tarvo_field_int(r, -1), 0);
@@ -370,7 +370,6 @@ TEST(CApi, StepsThroughTheRecords) {
 
 // Picture objects and shade polygons carry what they are drawn as.
 TEST(Records, Shapes) {
-  if (!tarvo::hasshapes()) GTEST_SKIP() << "the library is built without the shape module";
   std::vector<tarvo::Record> drawing = readall(draw2d::sampledrawing());
   ASSERT_EQ(drawing[11].shapes.size(), 1u);
   const tarvo::Shape& line = drawing[11].shapes[0];
@@ -384,8 +383,9 @@ TEST(Records, Shapes) {
   EXPECT_EQ(line.record, 11);
   EXPECT_EQ(drawing[12].shapes.at(0).kind, tarvo::ShapeKind::polyline);
   EXPECT_TRUE(drawing[12].shapes[0].closed);
-  EXPECT_EQ(drawing[14].shapes.at(0).text, "Sample drawing");
-  EXPECT_STREQ(drawing[15].shapes.at(0).objectclass, "LINDIM");
+  EXPECT_EQ(drawing[13].shapes.at(0).kind, tarvo::ShapeKind::arc);
+  EXPECT_EQ(drawing[15].shapes.at(0).text, "Sample drawing");
+  EXPECT_STREQ(drawing[16].shapes.at(0).objectclass, "LINDIM");
   for (size_t n = 0; n < 11; ++n) EXPECT_TRUE(drawing[n].shapes.empty()) << n;
 
   std::vector<tarvo::Record> shade = readall(shade::sampleshade());

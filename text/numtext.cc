@@ -1,5 +1,6 @@
 #include "text/numtext.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -81,9 +82,13 @@ char* putunsigned(char* out, uint64_t value) {
 }  // namespace
 
 char* putint(char* out, int64_t value) {
-  if (value >= 0 && value < 10) {  // most switches and small counts
-    *out = static_cast<char>('0' + value);
-    return out + 1;
+  if (static_cast<uint64_t>(value) < 100) {  // most switches, small counts and codes
+    if (value < 10) {
+      *out = static_cast<char>('0' + value);
+      return out + 1;
+    }
+    puttwo(out, static_cast<unsigned>(value));
+    return out + 2;
   }
   if (value < 0) {
     *out++ = '-';
@@ -160,20 +165,6 @@ char* formatg(char* out, bool negative, const char* digits, int count, int expon
   return copy(out, digits + exponent + 1, count - exponent - 1);
 }
 
-// Digits of a 128-bit number below 10^38; returns their count.
-int digitsof(unsigned __int128 n, char* out) {
-  constexpr uint64_t e19 = 10000000000000000000ull;
-  if (n <= UINT64_MAX) return static_cast<int>(putunsigned(out, static_cast<uint64_t>(n)) - out);
-  uint64_t low = static_cast<uint64_t>(n % e19);
-  uint64_t high = static_cast<uint64_t>(n / e19);
-  int count = static_cast<int>(putunsigned(out, high) - out);
-  char tail[24];
-  int length = static_cast<int>(putunsigned(tail, low) - tail);
-  std::memset(out + count, '0', static_cast<size_t>(19 - length));
-  std::memcpy(out + count + 19 - length, tail, static_cast<size_t>(length));
-  return count + 19;
-}
-
 struct Fives {
   unsigned __int128 power[45];
   constexpr Fives() : power() {
@@ -183,113 +174,238 @@ struct Fives {
 };
 constexpr Fives fives;
 
-// "%.15g" of a normal value in [1e-18, 1e15) by exact integer arithmetic:
-// value = m * 2^e, so value * 10^k = m * 5^k * 2^(k+e), and with k chosen so
-// that this lies in [10^14, 10^15) its integer part is the first 15 digits,
-// rounded (half to even, as printf rounds) from the bits shifted out.
-// m * 5^k fits in 128 bits for k up to 32.
+// 5^k for k up to 27 (below 2^63), shifted left by `extra[k]` bits to fill
+// exactly 63 bits: a full mantissa times it has its first 15 digits within
+// the high word.
+struct Filled {
+  uint64_t power[28];
+  int extra[28];
+  constexpr Filled() : power(), extra() {
+    for (int k = 0; k < 28; ++k) {
+      auto five = static_cast<uint64_t>(fives.power[k]);
+      int length = 64 - std::countl_zero(five);
+      extra[k] = 63 - length;
+      power[k] = five << extra[k];
+    }
+  }
+};
+constexpr Filled filled;
+
+// 10^n near the nearest double, n from -30 to 40: a first guess of the
+// decimal exponent of a value is checked against it (and the guess against
+// the digits it gives, so the powers above 10^22, made by rounded products,
+// need not be the nearest).
+struct Tens {
+  double power[71];
+  constexpr Tens() : power() {
+    power[30] = 1;
+    for (int i = 31; i < 71; ++i) power[i] = power[i - 1] * 10;
+    // Each negative power from an exact positive one, by one rounding.
+    unsigned __int128 big = 1;
+    for (int i = 29; i >= 0; --i) {
+      big *= 10;
+      power[i] = 1.0 / static_cast<double>(big);
+    }
+  }
+  constexpr double of(int n) const { return power[n + 30]; }
+};
+constexpr Tens tenpowers;
+
+// The eight decimal digits of n (below 10^8) as the bytes 0 to 9 of a word,
+// the first digit in its lowest byte (first in memory), leading zeros kept:
+// two 4-digit halves in 32-bit lanes, split into 2-digit then 1-digit lanes
+// by multiplying with rounded reciprocals (x * 10486 >> 20 is x / 100 below
+// 10^4, x * 103 >> 10 is x / 10 below 100), no division, no memory.
+inline uint64_t eightdigits(uint32_t n) {
+  uint64_t merged = (n / 10000) | (static_cast<uint64_t>(n % 10000) << 32);
+  uint64_t hundreds = ((merged * 10486) >> 20) & 0x0000007F0000007Full;
+  uint64_t four = hundreds | ((merged - 100 * hundreds) << 16);
+  uint64_t tens = ((four * 103) >> 10) & 0x000F000F000F000Full;
+  return tens | ((four - 10 * tens) << 8);
+}
+
+inline void store16(char* to, unsigned __int128 word) { std::memcpy(to, &word, sizeof word); }
+
+// Lays out "%.15g" of a value whose fifteen significant digits are n
+// (10^14 <= n < 10^15) and whose first digit has the decimal exponent
+// `exponent` (-30 to 38). The digits stay in registers as one 16-byte
+// string, stored whole at each place they go; the end is then set back over
+// what is not part of the number. At most 32 bytes from `out` are written.
+inline char* layout(char* out, bool negative, uint64_t n, int exponent) {
+  uint64_t high = n / 100000000;  // 7 digits, then 8
+  uint64_t first = eightdigits(static_cast<uint32_t>(high));
+  uint32_t low = static_cast<uint32_t>(n - high * 100000000);
+  uint64_t second = low == 0 ? 0 : eightdigits(low);
+  // The count of digits left once trailing zeros go: the last digit is the
+  // highest byte of its word. (first holds a leading zero in its byte 0.)
+  int count = second != 0 ? 15 - __builtin_clzll(second) / 8 : 7 - __builtin_clzll(first) / 8;
+  constexpr uint64_t zeros = 0x3030303030303030ull;
+  unsigned __int128 digits = ((first >> 8) | (second << 56) | zeros) |
+                             (static_cast<unsigned __int128>((second >> 8) | zeros) << 64);
+  *out = '-';
+  char* p = out + (negative ? 1 : 0);
+  if (exponent >= 0 && exponent < precision) {
+    store16(p, digits);
+    if (count <= exponent + 1) return p + exponent + 1;  // an integer: its zeros are digits
+    p[exponent + 1] = '.';
+    store16(p + exponent + 2, digits >> (8 * (exponent + 1)));
+    return p + count + 1;
+  }
+  if (exponent < 0 && exponent >= -4) {
+    std::memcpy(p, "0.000000", 8);
+    store16(p + 1 - exponent, digits);
+    return p + 1 - exponent + count;
+  }
+  p[0] = static_cast<char>(digits);
+  p[1] = '.';
+  store16(p + 2, digits >> 8);
+  p += count > 1 ? count + 1 : 1;
+  int magnitude = exponent < 0 ? -exponent : exponent;
+  p[0] = 'e';
+  p[1] = exponent < 0 ? '-' : '+';
+  puttwo(p + 2, static_cast<unsigned>(magnitude));
+  return p + 4;
+}
+
+// "%.15g" by exact integer arithmetic: value = m * 2^e, so value * 10^k =
+// m * 5^k * 2^(k+e), and with k chosen so that this lies in [10^14, 10^15)
+// its integer part is the first 15 digits, rounded (half to even, as printf
+// rounds) from the bits shifted out. m * 5^k must fit in 128 bits: for a
+// full mantissa k goes up to 32 (values from 1e-18), for one of at most 24
+// bits (every single widened to double) up to 44 (values from 1e-30).
+// Other values, those from 1e15, zeros, subnormals, infinities and NaNs are
+// left to the other paths (null).
 char* putfifteen(char* out, double value) {
   double magnitude = std::fabs(value);
-  if (!(magnitude >= 1e-18 && magnitude < 1e15)) return nullptr;
+  uint64_t bits;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  int biased = static_cast<int>(bits >> 52);
+  if (!(magnitude < 1e15) || biased == 0) return nullptr;
+  uint64_t mantissa = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+  int e = biased - 1075;
+  // The exponent of the first digit: from the binary exponent (log10 2 is
+  // about 78913 / 2^18) it is found or one short, which the nearest double
+  // to the next power of ten tells. Right at a power of ten that double may
+  // lie on the wrong side: the digits then show it, and the loop moves on.
+  int exponent = ((biased - 1023) * 78913) >> 18;
+  if (exponent < -31) return nullptr;
+  if (magnitude >= tenpowers.of(exponent + 1)) ++exponent;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    int k = precision - 1 - exponent;
+    if (k < 0 || k > 44) return nullptr;
+    int shift = -(k + e);  // positive throughout this range
+    uint64_t n;
+    if (int low = shift + (k < 28 ? filled.extra[k] : 0) - 64; k < 28 && low >= 1 && low < 64) {
+      // The common case in one 64 by 64 bit product: the integer part is
+      // the high word's top bits, the rest its low bits and the low word.
+      unsigned __int128 product = static_cast<unsigned __int128>(mantissa) * filled.power[k];
+      auto high = static_cast<uint64_t>(product >> 64);
+      uint64_t whole = high >> low;
+      if (whole < tens[precision - 1]) {
+        --exponent;
+        continue;
+      }
+      if (whole >= tens[precision]) {
+        ++exponent;
+        continue;
+      }
+      uint64_t rest = high & ((uint64_t{1} << low) - 1);
+      uint64_t half = uint64_t{1} << (low - 1);
+      bool below = static_cast<uint64_t>(product) != 0;
+      n = whole + static_cast<uint64_t>((rest > half) | ((rest == half) & (below | ((whole & 1) != 0))));
+    } else {
+      uint64_t m = mantissa;
+      if (k > 32) {
+        // Only a mantissa of at most 24 bits (a single's) fits with this k.
+        if ((m & ((uint64_t{1} << 29) - 1)) != 0) return nullptr;
+        m >>= 29;
+        shift -= 29;
+      }
+      if (shift <= 0 || shift >= 128) return nullptr;
+      unsigned __int128 product = static_cast<unsigned __int128>(m) * fives.power[k];
+      unsigned __int128 whole = product >> shift;
+      if (whole < tens[precision - 1]) {
+        --exponent;
+        continue;
+      }
+      if (whole >= tens[precision]) {
+        ++exponent;
+        continue;
+      }
+      n = static_cast<uint64_t>(whole);
+      unsigned __int128 rest = product & ((static_cast<unsigned __int128>(1) << shift) - 1);
+      unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+      n += static_cast<uint64_t>((rest > half) | ((rest == half) & ((n & 1) != 0)));
+    }
+    if (n == tens[precision]) {  // rounded up into a new digit
+      n = tens[precision - 1];
+      ++exponent;
+    }
+    return layout(out, value < 0, n, exponent);
+  }
+  return nullptr;
+}
+
+// "%.15g" of a value from 1e15 by one exact division: value = m * 2^e, and
+// with j the decimal exponent less 14, value / 10^j is m * 2^(e-j) / 5^j
+// (m / (5^j * 2^(j-e)) while e < j), whose quotient is the first 15 digits
+// and whose remainder rounds them, half to even. The dividend must fit in
+// 128 bits and the divisor in 64 (j up to 27): every single widened to
+// double, doubles up to about 1e27. Others are left to the other paths.
+char* putlarge(char* out, double value) {
+  double magnitude = std::fabs(value);
+  if (!(magnitude >= 1e15 && magnitude < 1e39)) return nullptr;
   uint64_t bits;
   std::memcpy(&bits, &magnitude, sizeof bits);
   int biased = static_cast<int>(bits >> 52);
   uint64_t mantissa = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
   int e = biased - 1075;
-  // The exponent of the first digit: from the binary exponent (log10 2 is
-  // about 78913 / 2^18) it is found, or one off; the digits tell which.
+  // Trailing zero bits go: the dividend of a single is then small.
+  int zeros = std::countr_zero(mantissa);
+  mantissa >>= zeros;
+  e += zeros;
+  int length = 64 - std::countl_zero(mantissa);
   int exponent = ((biased - 1023) * 78913) >> 18;
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    int k = precision - 1 - exponent;
-    if (k < 0 || k > 32) return nullptr;
-    unsigned __int128 product = static_cast<unsigned __int128>(mantissa) * fives.power[k];
-    int shift = -(k + e);  // always positive in this range
-    if (shift <= 0 || shift >= 128) return nullptr;
-    unsigned __int128 whole = product >> shift;
-    if (whole < tens[precision - 1]) {
+  if (magnitude >= tenpowers.of(exponent + 1)) ++exponent;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    int j = exponent - (precision - 1);
+    if (j < 1 || j > 27) return nullptr;
+    auto divisor = static_cast<uint64_t>(fives.power[j]);
+    unsigned __int128 dividend = mantissa;
+    if (e >= j) {
+      if (length + (e - j) > 127) return nullptr;
+      dividend <<= e - j;
+    } else {
+      if (std::countl_zero(divisor) <= j - e) return nullptr;
+      divisor <<= j - e;
+    }
+    unsigned __int128 quotient = dividend / divisor;
+    if (quotient < tens[precision - 1]) {
       --exponent;
       continue;
     }
-    if (whole >= tens[precision]) {
+    if (quotient >= tens[precision]) {
       ++exponent;
       continue;
     }
-    uint64_t n = static_cast<uint64_t>(whole);
-    unsigned __int128 rest = product - (whole << shift);
-    unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
-    if (rest > half || (rest == half && (n & 1) != 0)) ++n;
-    int first = exponent;
-    if (n == tens[precision]) {
+    auto n = static_cast<uint64_t>(quotient);
+    auto rest = static_cast<uint64_t>(dividend - quotient * divisor);
+    // rest against half the divisor, without doubling it past 64 bits.
+    n += static_cast<uint64_t>((rest > divisor - rest) | ((rest == divisor - rest) & ((n & 1) != 0)));
+    if (n == tens[precision]) {  // rounded up into a new digit
       n = tens[precision - 1];
-      ++first;
+      ++exponent;
     }
-    // Trailing zeros go: fewer digits to write.
-    int count = precision;
-    while (n % 100000000 == 0) n /= 100000000, count -= 8;
-    while (n % 100 == 0) n /= 100, count -= 2;
-    if (n % 10 == 0) n /= 10, --count;
-    char digits[24];
-    putunsigned(digits, n);
-    return formatg(out, value < 0, digits, count, first);
+    return layout(out, value < 0, n, exponent);
   }
   return nullptr;
 }
 
-// A value whose binary mantissa has at most 24 bits (every single widened to
-// double) and whose exponent is moderate has an exact decimal expansion of at
-// most 39 digits: m * 2^e is m * 5^-e / 10^-e. Rounds it to 15 significant
-// digits, ties to even, as printf does.
-char* putexact(char* out, double value) {
-  uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  int biased = static_cast<int>((bits >> 52) & 0x7FF);
-  uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
-  if (biased == 0 || biased == 0x7FF || (fraction & ((uint64_t{1} << 29) - 1)) != 0) return nullptr;
-  uint64_t mantissa = (fraction | (uint64_t{1} << 52)) >> 29;  // 24 bits
-  int exponent = biased - 1075 + 29;                            // value = mantissa * 2^exponent
-  unsigned __int128 n = mantissa;
-  int scale = 0;  // value = n / 10^scale
-  if (exponent >= 0) {
-    if (exponent > 96) return nullptr;  // below 10^38
-    n <<= exponent;
-  } else {
-    if (exponent < -44) return nullptr;
-    n *= fives.power[-exponent];
-    scale = -exponent;
-  }
-  char digits[48];
-  int count = digitsof(n, digits);
-  int decimal = count - 1 - scale;  // exponent of the first digit
-  if (count > precision) {
-    // Round at the 15th digit: up above half, to even at exactly half.
-    bool above = digits[precision] > '5';
-    bool half = digits[precision] == '5';
-    if (half) {
-      for (int i = precision + 1; i < count; ++i) {
-        if (digits[i] != '0') {
-          above = true;
-          break;
-        }
-      }
-    }
-    bool up = above || (half && !above && (digits[precision - 1] - '0') % 2 == 1);
-    count = precision;
-    if (up) {
-      int i = precision - 1;
-      while (i >= 0 && digits[i] == '9') digits[i--] = '0';
-      if (i >= 0) {
-        ++digits[i];
-      } else {
-        digits[0] = '1';
-        ++decimal;
-      }
-    }
-  }
-  return formatg(out, (bits >> 63) != 0, digits, count, decimal);
-}
-
 // "%.15g" from the shortest decimal that reads back to a normal value, when
-// that has at most 15 digits (see appenddecimal for why it is then exact).
+// that has at most 15 digits. It is then exact: the value lies within half
+// an ulp of that decimal, and an ulp of a normal double is below a quarter
+// of the spacing of 15-digit decimals, so rounding the value to 15 digits
+// lands on the same decimal.
 char* putshort(char* out, double value) {
   if (std::fabs(value) < 2.2250738585072014e-308) return nullptr;
   char text[32];
@@ -321,11 +437,13 @@ char* putreal(char* out, double value) {
   if (std::isinf(value)) return put(value < 0 ? "-inf" : "inf");
   if (value == 0) return put(std::signbit(value) ? "-0" : "0");
   if (char* end = putfifteen(out, value)) return end;
-  if (char* end = putexact(out, value)) return end;
-  // Within the decimal range a value of at most 15 digits was found above;
-  // outside it the shortest form may still be short enough.
-  double magnitude = std::fabs(value);
-  if (!(magnitude >= 1e-4 && magnitude < 1e15)) {
+  if (char* end = putlarge(out, value)) return end;
+  // Left are the subnormals, the tiny and the huge. The shortest form may
+  // be short enough (1e-40, 1e300), though hardly ever for a widened single,
+  // whose double has a mantissa of 24 bits and needs more digits.
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  if ((bits & ((uint64_t{1} << 29) - 1)) != 0) {
     if (char* end = putshort(out, value)) return end;
   }
   return std::to_chars(out, out + maxnumber, value, std::chars_format::general, precision).ptr;

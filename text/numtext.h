@@ -10,7 +10,8 @@
 inline constexpr int maxnumber = 32;
 
 // Each writes at `out` (which has room for maxnumber characters) and returns
-// the end of what it wrote.
+// the end of what it wrote. The room past that end may be written too (whole
+// blocks of digits are stored at once): its bytes are left undefined.
 char* putint(char* out, int64_t value);
 char* putint2(char* out, int64_t value);  // "%2d": one leading blank below 10
 char* putreal(char* out, double value);   // "%.15g"; a single is widened first

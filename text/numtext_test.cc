@@ -87,6 +87,67 @@ TEST(AppendReal, ShortBinaryFractionsAndTheirTies) {
   }
 }
 
+TEST(AppendReal, AtTheEdgesOfItsPaths) {
+  // Each power of ten (where the decimal exponent changes, the fixed and
+  // exponent forms switch at 1e-4 and 1e15, and the guessed exponent is
+  // checked against the nearest double), the largest values that round up
+  // into a new digit (9.999999999999995 * 10^n), and a few steps around
+  // each, as doubles and as widened singles, both signs.
+  std::vector<double> values;
+  auto around = [&values](double centre) {
+    for (double start : {centre, static_cast<double>(static_cast<float>(centre))}) {
+      double below = start, above = start;
+      for (int step = 0; step < 4; ++step) {
+        values.insert(values.end(), {below, above, -below, -above});
+        below = std::nextafter(below, 0.0);
+        above = std::nextafter(above, HUGE_VAL);
+      }
+      float single = static_cast<float>(start), up = single;
+      for (int step = 0; step < 4; ++step) {
+        values.insert(values.end(), {static_cast<double>(single), static_cast<double>(up)});
+        single = std::nextafter(single, 0.0f);
+        up = std::nextafter(up, HUGE_VALF);
+      }
+    }
+  };
+  for (int n = -45; n <= 40; ++n) {
+    double power = std::pow(10.0, n);
+    around(power);
+    around(9.999999999999995 * power);
+    around(9.99999999999999 * power);
+    around(5.000000000000005 * power);
+  }
+  // Subnormals and the smallest normals, where the exact paths stop.
+  for (double edge : {std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::min(),
+                      static_cast<double>(std::numeric_limits<float>::denorm_min()),
+                      static_cast<double>(std::numeric_limits<float>::min()), 0x1p-1022 * 0.75}) {
+    around(edge);
+  }
+  // Integers from 1e15 that end exactly half way between two 15-digit
+  // decimals: ties, broken to even.
+  for (int k = 0; k < 10; ++k) {
+    values.insert(values.end(), {1e15 + 10 * k + 5, 1e16 + 100 * k + 50, -(1e15 + 10 * k + 5)});
+  }
+  // Every count of digits after the point, integers of up to fifteen
+  // digits with and without trailing zeros.
+  values.insert(values.end(), {123456789012345.0, 100000000000000.0, 12345678901234.5, 1.23456789012345,
+                               0.000123456789012345, 0.00012, 120000.0, 1200000.5, 3.0, 0.5, 1e14 + 0.5});
+  for (double value : values) ASSERT_EQ(ours(value), printed(value)) << std::hexfloat << value;
+}
+
+TEST(AppendReal, SinglesWhereTheExactWindowEnds) {
+  // Widened singles are rounded exactly down to 1e-30 and doubles down to
+  // 1e-18, by the other paths below: a stride through every single of the
+  // binades from 2^-110 to 2^-50 crosses both limits.
+  for (int binade = -110; binade < -50; ++binade) {
+    for (uint32_t fraction = 0; fraction < (1u << 23); fraction += 379) {
+      float single = std::ldexp(1.0f + static_cast<float>(fraction) / 8388608.0f, binade);
+      double value = static_cast<double>(single);
+      ASSERT_EQ(ours(value), printed(value)) << std::hexfloat << value;
+    }
+  }
+}
+
 TEST(AppendInt, Forms) {
   // Every count of digits, and the powers of ten around each.
   for (uint64_t power = 1; power <= 1000000000000000000ull; power *= 10) {

@@ -28,9 +28,9 @@ def test_triage_reports_kind_damage_and_texts(samples, tmp_path):
     assert got.returncode == 1, got.stderr
     out = got.stdout
     assert f"{archive}/cut.2d: drawing, version 54, damaged\n" in out
-    assert "  record 19: short-record: the file ends 88 bytes into this record of 128" in out
+    assert "  record 20: short-record: the file ends 88 bytes into this record of 128" in out
     assert f"{archive}/plan.2d: drawing, version 54, whole\n" in out
-    assert "  record 14 NT: Sample drawing\n" in out
+    assert "  record 15 NT: Sample drawing\n" in out
     assert f"{archive}/old/PICTURE.SHD: shade, whole\n" in out
     assert f"{archive}/empty.twg: cannot be read: not a readable interchange text" in out
     assert "notes.txt" not in out

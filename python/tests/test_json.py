@@ -7,8 +7,6 @@ import os
 import struct
 import subprocess
 
-import pytest
-
 import tarvo
 
 
@@ -91,10 +89,12 @@ def test_real_parsers_read_every_mode(samples):
     assert check[-1]["survives"] is False and check[-1]["differing_bytes"] == 3
 
 
-@pytest.mark.skipif(not tarvo.hasshapes(), reason="the library is built without the shape module")
 def test_shapes_in_the_records(samples):
     objects = [o for o in lines(tarvoinfo("--json", "--records", samples / "sample.2d").stdout) if o["type"] == "record"]
     ellipse = next(o for o in objects if o.get("class") == "ELLIPSE")
     shape = ellipse["shapes"][0]
-    assert shape["kind"] == "polyline" and shape["record"] == ellipse["record"] and len(shape["points"]) > 3
+    assert shape["kind"] == "arc" and shape["record"] == ellipse["record"]
+    assert shape["centre"] == ellipse["fields"]["IN"] and shape["axes"] == ellipse["classfields"]["AX"]
+    rectangle = next(o for o in objects if o.get("class") == "RECTANGLE")
+    assert rectangle["shapes"][0]["kind"] == "polyline" and rectangle["shapes"][0]["closed"] is True
     assert "shapes" not in objects[0]

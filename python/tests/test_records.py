@@ -9,10 +9,10 @@ import tarvo
 
 def test_sample_drawing_by_key(samples):
     records = list(tarvo.records(samples / "sample.2d"))
-    assert len(records) == 20
+    assert len(records) == 21
     assert records[0].kind == "SAV0DATA"
     assert records[0].fields["VR"] == 54
-    assert records[0].fields["TT"] == [20, 0, 0, 0, 100]
+    assert records[0].fields["TT"] == [21, 0, 0, 0, 100]
     words = [r for r in records if r.pictureclass == "WORDS"]
     assert len(words) == 1
     assert words[0].classfields["NT"] == "Sample drawing"
@@ -70,7 +70,7 @@ def test_dos_texts_become_utf8(samples):
 
 
 DAMAGED = [
-    ("cut", lambda d: d[:-40], 19, "short-record"),
+    ("cut", lambda d: d[:-40], 20, "short-record"),
     ("status", lambda d: d[:7 * 128 + 1] + bytes([20 << 3]) + d[7 * 128 + 2:], 7, "unknown-status"),
     ("class", lambda d: d[:12 * 128 + 78] + bytes([12]) + d[12 * 128 + 79:], 12, "unknown-class"),
     ("level", lambda d: d[:12 * 128 + 2] + bytes([0]) + d[12 * 128 + 3:], 12, "out-of-range"),
@@ -109,11 +109,10 @@ def test_layout_keys_are_those_of_the_records(samples):
             assert list(record.classfields) == keys[(record.kind, record.pictureclass)]
 
 
-@pytest.mark.skipif(not tarvo.hasshapes(), reason="the module is built without the shape module")
 def test_shapes_of_picture_objects_and_shade_polygons(samples):
     drawing = list(tarvo.records(samples / "sample.2d"))
     kinds = [(r.pictureclass, r.shapes[0]["kind"]) for r in drawing if r.shapes]
-    assert kinds == [("LINEO", "line"), ("RECTANGLE", "polyline"), ("ELLIPSE", "polyline"), ("WORDS", "text"),
+    assert kinds == [("LINEO", "line"), ("RECTANGLE", "polyline"), ("ELLIPSE", "arc"), ("ELLIPSE", "arc"), ("WORDS", "text"),
                      ("LINDIM", "marker"), ("BEZIER", "cubic"), ("POINT", "point"), ("SYMB", "marker"),
                      ("ANGDIM", "marker")]
     line = drawing[11].shapes[0]
@@ -121,7 +120,9 @@ def test_shapes_of_picture_objects_and_shade_polygons(samples):
     dx, dy = drawing[11].classfields["DL"]
     assert line["points"] == [(x, y), (x + dx, y + dy)]
     assert line["pen"] == drawing[11].fields["PN"] and line["record"] == 11
-    assert drawing[14].shapes[0]["text"] == "Sample drawing"
+    assert drawing[15].shapes[0]["text"] == "Sample drawing"
+    arc = drawing[14].shapes[0]
+    assert arc["centre"] == tuple(drawing[14].fields["IN"]) and arc["axes"] == tuple(drawing[14].classfields["AX"])
     shade = list(tarvo.records(samples / "sample.shd"))
     polygons = [s for r in shade for s in r.shapes]
     assert len(polygons) == 5 and all(p["kind"] == "polygon" for p in polygons)

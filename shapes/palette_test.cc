@@ -7,11 +7,11 @@
 #include <set>
 #include <string>
 
-#include "svg/palette.h"
+#include "shapes/palette.h"
 
 namespace {
 
-using svg::colourof;
+using shapes::colourof;
 
 struct Rgb {
   double r, g, b;
@@ -29,7 +29,7 @@ double distance(const std::string& a, const std::string& b) {
 
 TEST(Palette, EveryNumberHasAColourOfItsOwnThatShowsOnWhite) {
   std::set<std::string> seen;
-  for (int n = 1; n <= svg::palettesize; ++n) {
+  for (int n = 1; n <= shapes::palettesize; ++n) {
     std::string c = colourof(n);
     ASSERT_EQ(c.size(), 7u) << n;
     EXPECT_EQ(c.find_first_not_of("#0123456789abcdef"), std::string::npos) << n;
@@ -37,12 +37,12 @@ TEST(Palette, EveryNumberHasAColourOfItsOwnThatShowsOnWhite) {
     EXPECT_GT(distance(c, "#ffffff"), 120) << n << " " << c;
     EXPECT_GT(distance(c, colourof(0)), 40) << n << " " << c << " looks like the grey of no number";
   }
-  EXPECT_EQ(seen.size(), size_t(svg::palettesize));
+  EXPECT_EQ(seen.size(), size_t(shapes::palettesize));
 }
 
 TEST(Palette, NeighbouringNumbersAreFarApart) {
-  for (int n = 1; n <= svg::palettesize; ++n) {
-    int next = n % svg::palettesize + 1;  // 31 and 1 meet where the numbers wrap
+  for (int n = 1; n <= shapes::palettesize; ++n) {
+    int next = n % shapes::palettesize + 1;  // 31 and 1 meet where the numbers wrap
     EXPECT_GT(distance(colourof(n), colourof(next)), 100) << n << " " << colourof(n) << " and " << next << " "
                                                           << colourof(next);
   }

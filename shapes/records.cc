@@ -1,13 +1,16 @@
-#include "svg/records.h"
+#include "shapes/records.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 
+#include "platform/sys.h"
 #include "reading/recordread.h"
 #include "reading/textreader.h"
 
-namespace svg {
+namespace shapes {
 
 namespace {
 
@@ -36,10 +39,31 @@ bool BinarySource::pass(RecordHandler& handler) {
   return true;
 }
 
+namespace {
+
+// A nameless file for scratch records; null where none can be made.
+std::unique_ptr<DiskFile> scratchfile() {
+  const char* dir = std::getenv("TMPDIR");
+  if (dir == nullptr || *dir == '\0') dir = "/tmp";
+  int fd = sys::open(dir, O_TMPFILE | O_RDWR, 0600);
+  if (fd < 0) return nullptr;
+  return std::make_unique<DiskFile>(fd);
+}
+
+}  // namespace
+
 bool TextSource::pass(RecordHandler& handler) {
+  if (binary_ != nullptr) {
+    bool read = binary_->pass(handler);
+    if (!read) failure_ = "cannot read its records again: " + binary_->failure();
+    return read;
+  }
+  // The first pass keeps what it translates; a pass after one that could
+  // not keep it translates again.
+  if (passes_++ == 0) scratch_ = scratchfile();
   NullSink quiet;
   Console console(quiet);
-  RecordFile out(handler, size_);
+  RecordFile out(handler, size_, scratch_.get());
   interchange::Options options;
   interchange::Carry carry;
   interchange::Context ctx{options, console, in_, out, carry};
@@ -53,6 +77,13 @@ bool TextSource::pass(RecordHandler& handler) {
     // here: the records go to memory, which takes every write.
     failure_ = "not an interchange text: its first line is no section start";
     return false;
+  }
+  if (scratch_ != nullptr) {
+    if (out.copied() && scratch_->flush() == 0 && scratch_->seek(1, 0) == 0) {
+      binary_ = std::make_unique<BinarySource>(*scratch_, size_);
+    } else {
+      scratch_.reset();
+    }
   }
   return true;
 }
@@ -74,6 +105,9 @@ long RecordFile::write(const void* buffer, long count) {
     left -= take;
     if (filled_ == size_) {
       if (wanted_) wanted_ = handler_.record(record_);
+      if (copy_ != nullptr && copied_) {
+        copied_ = copy_->write(record_, static_cast<long>(size_)) == static_cast<long>(size_);
+      }
       filled_ = 0;
     }
   }
@@ -93,4 +127,4 @@ bool isshadetext(File& in) {
   return first == "ST:SHD";
 }
 
-}  // namespace svg
+}  // namespace shapes

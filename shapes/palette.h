@@ -1,4 +1,4 @@
-// The one palette of tarvosvg: the colour of a pen number (PN of a picture
+// The one palette of the pictures (tarvosvg, tarvodxf): the colour of a pen number (PN of a picture
 // object) or of a shade colour number, as an SVG colour "#rrggbb".
 //
 // Numbers 1 to 31 each have a colour of their own, dark enough to show as a
@@ -9,11 +9,11 @@
 // (#808080), which no numbered colour is.
 #pragma once
 
-namespace svg {
+namespace shapes {
 
 inline constexpr int palettesize = 31;
 
 // The colour of number `n`: a 7-character string "#rrggbb", never null.
 const char* colourof(int n);
 
-}  // namespace svg
+}  // namespace shapes

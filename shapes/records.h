@@ -6,13 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "interchange/context.h"
 #include "console/console.h"
 #include "platform/file.h"
 
-namespace svg {
+namespace shapes {
 
 // What a pass hands the records to.
 class RecordHandler {
@@ -53,25 +54,34 @@ class BinarySource final : public RecordSource {
 };
 
 // A console that shows nothing: the translators' messages are for tarvo's
-// screen, and tarvosvg says what it has to say itself.
+// screen, and the picture programs say what they have to say themselves.
 class NullSink final : public Sink {
  public:
   bool write(std::string_view) override { return true; }
 };
 
 // The records that `translator` (textToDrawing or textToShade) makes of the
-// interchange text `in`, `size` bytes each. Every pass runs the translator
-// again on the text from its first byte.
+// interchange text `in`, `size` bytes each. The first pass runs the
+// translator on the text from its first byte and keeps the records it makes
+// in a nameless scratch file (in $TMPDIR, else /tmp), which the later passes
+// read as a binary file: the text is translated once, however many passes a
+// writer makes. Where no scratch file can be made or written, every pass
+// translates the text again.
 class TextSource final : public RecordSource {
  public:
   TextSource(File& in, interchange::Translator translator, int size)
       : in_(in), translator_(translator), size_(size) {}
   bool pass(RecordHandler& handler) override;
+  // Whether the later passes read the scratch file.
+  bool kept() const { return binary_ != nullptr; }
 
  private:
   File& in_;
   interchange::Translator translator_;
   int size_;
+  int passes_ = 0;
+  std::unique_ptr<DiskFile> scratch_;
+  std::unique_ptr<BinarySource> binary_;
 };
 
 // The output file of a translator that is a renderer: the bytes written are
@@ -80,7 +90,11 @@ class TextSource final : public RecordSource {
 // records are dropped. It cannot be read or moved in.
 class RecordFile final : public File {
  public:
-  RecordFile(RecordHandler& handler, int size) : handler_(handler), size_(static_cast<size_t>(size)) {}
+  // With `copy`, every whole record also goes to that file, those that the
+  // handler no longer wants too; copied() says whether all went.
+  RecordFile(RecordHandler& handler, int size, File* copy = nullptr)
+      : handler_(handler), size_(static_cast<size_t>(size)), copy_(copy) {}
+  bool copied() const { return copied_; }
 
   long read(void* buffer, long count) override;
   long write(const void* buffer, long count) override;
@@ -98,10 +112,12 @@ class RecordFile final : public File {
   size_t filled_ = 0;
   int64_t written_ = 0;
   bool wanted_ = true;
+  File* copy_;
+  bool copied_ = true;
 };
 
 // Whether the interchange text `in` is the text of a shade file: its first
 // line begins with the shade section "ST:SHD". Reads from the text's start.
 bool isshadetext(File& in);
 
-}  // namespace svg
+}  // namespace shapes

@@ -1,6 +1,6 @@
-#include "svg/palette.h"
+#include "shapes/palette.h"
 
-namespace svg {
+namespace shapes {
 
 namespace {
 
@@ -23,4 +23,4 @@ const char* colourof(int n) {
   return colours[(n - 1) % palettesize + 1];
 }
 
-}  // namespace svg
+}  // namespace shapes
