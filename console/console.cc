@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -30,13 +31,22 @@ bool StdoutSink::write(std::string_view bytes) { return sys::writeall(STDOUT_FIL
 
 void stdbinary() {}
 
+bool TurnSink::show(std::string_view bytes) {
+  size_t skipped = std::min(skip_, bytes.size());
+  skip_ -= skipped;
+  bytes.remove_prefix(skipped);
+  shown_ += bytes.size();
+  return bytes.empty() || out_.write(bytes);
+}
+
 bool TurnSink::write(std::string_view bytes) {
   std::unique_lock lock(mutex_);
   switch (state_) {
     case State::dropped: return true;
     // Under the lock, so that nothing comes between the held bytes that
     // turn() writes and these.
-    case State::shown: return out_.write(bytes);
+    case State::shown: return show(bytes);
+    case State::heldback: held_.append(bytes); return true;
     case State::held:
       held_.append(bytes);
       if (held_.size() >= limit) changed_.wait(lock, [this] { return state_ != State::held; });
@@ -48,18 +58,35 @@ bool TurnSink::write(std::string_view bytes) {
 void TurnSink::turn() {
   std::lock_guard lock(mutex_);
   if (state_ != State::held) return;
-  out_.write(held_);
-  held_ = {};
-  state_ = State::shown;
+  if (failedat_ == std::string::npos) {
+    show(held_);
+    held_ = {};
+    state_ = State::shown;
+  } else {
+    // What came before the failure is shown; the failure stays held.
+    show(std::string_view(held_).substr(0, failedat_));
+    held_.erase(0, failedat_);
+    state_ = State::heldback;
+  }
   changed_.notify_all();
+}
+
+void TurnSink::reporting(int error) {
+  std::lock_guard lock(mutex_);
+  if (holdfailures_ == nullptr || !holdfailures_(error)) return;
+  if (state_ == State::shown) state_ = State::heldback;
+  if (state_ == State::held && failedat_ == std::string::npos) failedat_ = held_.size();
 }
 
 std::string TurnSink::taketurn() {
   std::lock_guard lock(mutex_);
-  if (state_ != State::held) return {};
+  if (state_ != State::held && state_ != State::heldback) return {};
   state_ = State::shown;
   changed_.notify_all();
-  return std::exchange(held_, {});
+  std::string bytes = std::exchange(held_, {});
+  size_t skipped = std::min(skip_, bytes.size());
+  skip_ -= skipped;
+  return bytes.substr(skipped);
 }
 
 void TurnSink::drop() {
@@ -72,7 +99,17 @@ void TurnSink::drop() {
 bool TurnSink::waitturn() {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return state_ != State::held; });
-  return state_ == State::shown;
+  return state_ != State::dropped;
+}
+
+size_t TurnSink::shown() {
+  std::lock_guard lock(mutex_);
+  return shown_;
+}
+
+void TurnSink::skip(size_t count) {
+  std::lock_guard lock(mutex_);
+  skip_ = count;
 }
 
 long Console::write(std::string_view text) {
@@ -139,9 +176,22 @@ void Console::workshow(int64_t done, int64_t total) {
 bool Console::ioresult(long result) {
   if (result != -1) return true;
   int number = errno;
+  lasterror_ = number;
+  sink_.reporting(number);
   printf("\n%d: ", number);
   write(errortext(number));
   return false;
+}
+
+std::string shownname(std::string_view name) {
+  static const bool terminal = sys::isterminal(STDOUT_FILENO);
+  std::string shown(name);
+  if (terminal) {
+    for (char& c : shown) {
+      if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    }
+  }
+  return shown;
 }
 
 Console& console() {

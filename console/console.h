@@ -25,6 +25,8 @@ class Sink {
   // Writes all of `bytes`; false when the system refused (the bytes are
   // then dropped: a console carries messages only).
   virtual bool write(std::string_view bytes) = 0;
+  // A failure report for the error number `error` is about to be written.
+  virtual void reporting(int /*error*/) {}
 };
 
 // Standard output, one write(2) per message (retried until all is out).
@@ -67,13 +69,31 @@ class TurnSink final : public Sink {
   void drop();
   // Waits for the turn (or the drop); true when the turn has come.
   bool waitturn();
+  // How many bytes have gone to standard output so far.
+  size_t shown();
+  // The first `count` bytes written are not shown: a job made again in
+  // place of one that had shown them writes them again.
+  void skip(size_t count);
+  // From a failure report of an error for which `which` is true on, the
+  // job's bytes are held again (also after its turn, then without waiting),
+  // until taketurn hands them over or drop drops them: a job that may be
+  // made again has shown nothing of a failure that it may not meet again.
+  void holdfailures(bool (*which)(int error)) { holdfailures_ = which; }
+  void reporting(int error) override;
 
  private:
-  enum class State { held, shown, dropped };
+  enum class State { held, shown, heldback, dropped };
+  // Shows `bytes`, less what is still to be skipped (under the lock).
+  bool show(std::string_view bytes);
+
   std::mutex mutex_;
   std::condition_variable changed_;
   State state_ = State::held;
   std::string held_;
+  size_t shown_ = 0;
+  size_t skip_ = 0;
+  bool (*holdfailures_)(int) = nullptr;
+  size_t failedat_ = std::string::npos;  // where such a failure began in held_
   StdoutSink out_;
 };
 
@@ -110,6 +130,8 @@ class Console {
   // number, ": " and its text, and returns false; any other result is a
   // success (true).
   bool ioresult(long result);
+  // The error number of the last failure that ioresult reported; 0 if none.
+  int lasterror() const { return lasterror_; }
 
  private:
   Sink& sink_;
@@ -118,11 +140,17 @@ class Console {
   unsigned long writes_ = 0;
   char shown_[8] = {};             // the last reading written
   unsigned long shownafter_ = 0;  // writes_ right after it
+  int lasterror_ = 0;
 };
 
 // The program's own console, on standard output; what it holds back is
 // written when the program ends.
 Console& console();
+
+// A file name as a message shows it: when standard output is a terminal,
+// each control byte (0 to 31 and 127) becomes '?', so that a name cannot
+// send escape sequences to the user's terminal; else the name as it is.
+std::string shownname(std::string_view name);
 
 // Puts the standard streams into binary mode. POSIX streams are binary already.
 void stdbinary();

@@ -116,4 +116,36 @@ TEST(Console, EachConsoleKeepsItsOwnMeterAndWhatItHoldsBack) {
   EXPECT_EQ(first.bytes(), "");
 }
 
+// A job of a batch that may be made again: what it showed before a failure
+// of the kind it may not meet again is all it shows, whether the failure
+// came before its turn or after; the job made again skips what was shown.
+TEST(TurnSink, AFailureThatMayNotComeAgainStaysHeldAfterTheTurn) {
+  for (bool beforeturn : {true, false}) {
+    SCOPED_TRACE(beforeturn ? "before the turn" : "after the turn");
+    testkit::CaptureStdout out;
+    TurnSink sink;
+    sink.holdfailures([](int error) { return error == ENOSPC; });
+    sink.write("opening ");
+    if (!beforeturn) sink.turn();
+    sink.write("meter ");
+    sink.reporting(EIO);  // a failure of another kind is shown as it comes
+    sink.write("5: eio ");
+    sink.reporting(ENOSPC);
+    sink.write("28: no space ");
+    if (beforeturn) sink.turn();
+    sink.write("aborted");
+    EXPECT_EQ(out.take(), "opening meter 5: eio ");
+    EXPECT_EQ(sink.shown(), 21u);
+    EXPECT_EQ(sink.taketurn(), "28: no space aborted");
+  }
+  testkit::CaptureStdout out;
+  TurnSink again;
+  again.skip(14);
+  again.write("opening ");
+  again.turn();
+  again.write("meter 100%");
+  EXPECT_EQ(out.take(), "100%");
+  EXPECT_EQ(again.shown(), 4u);
+}
+
 }  // namespace

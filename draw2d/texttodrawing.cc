@@ -22,6 +22,8 @@ bool textToDrawing(interchange::Context& ctx) {
   if (keyline(reader.label)) {
     badfirstlabel(ctx, reader.label, "should be 'ST:S0' ");
     ctx.failed = true;
+  } else {
+    otherkindfirst(ctx, reader, "S0", "should be 'ST:S0' ");
   }
   if (!ctx.failed) ctx.console.workstart();
   while (!ctx.failed && reader.label != "EOF") {

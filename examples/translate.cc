@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
   }
   for (const auto& m : modes) {
     if (std::strcmp(argv[1], m.name) != 0) continue;
+    // A hidden temporary file goes with the process on Ctrl-C.
+    tarvo::removetemporariesonsignal();
     Terminal terminal;
     bool ok = tarvo::translatefile(m.mode, argv[2], argv[3], tarvo::Switches{}, terminal);
     std::printf("\n%s\n", ok ? "translated" : "failed");

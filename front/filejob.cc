@@ -16,6 +16,16 @@ size_t stemlength(const std::string& name) {
   return dot == std::string::npos ? name.size() : dot;
 }
 
+// A lack of disk space or descriptors: what files that run side by side
+// take from each other.
+bool shortof(int error) { return error == ENOSPC || error == EDQUOT || error == EMFILE || error == ENFILE; }
+
+// A regular file, looked up without opening it.
+bool hostregular(const std::string& host) {
+  struct stat info;
+  return sys::stat(host, info) == 0 && S_ISREG(info.st_mode);
+}
+
 interchange::Carry carryfrom(std::shared_future<int64_t> before) {
   if (!before.valid()) return interchange::Carry();
   return interchange::Carry([before] { return before.get(); });
@@ -31,7 +41,23 @@ FileJob::FileJob(const Mode& mode, const interchange::Options& options, FileName
       inbatch_(inbatch),
       outdir_(outdir),
       carry_(carryfrom(std::move(before))),
-      left_(leaving_.get_future().share()) {}
+      left_(leaving_.get_future().share()) {
+  // A file that may be run again shows no failure it may not meet again.
+  sink_.holdfailures(shortof);
+  const PathParts& in = names_.in;
+  const PathParts& out = names_.out;
+  inpath_ = pathbuild(in.dir, in.name, in.ext);
+  outpath_ = pathbuild(out.dir, out.name, out.ext);
+  // The files themselves: in a batch, under the names found (the output
+  // under the input's stem as found), so that names that differ only in
+  // letter case never meet in one output.
+  source_ = sys::hostpath(inpath_);
+  target_ = sys::hostpath(outpath_);
+  if (!names_.found.empty()) {
+    source_ = hostjoin(in.dir, names_.found);
+    target_ = hostjoin(out.dir, names_.found.substr(0, stemlength(names_.found)) + out.ext);
+  }
+}
 
 FileJob::~FileJob() {
   fileclose(input_);
@@ -39,9 +65,11 @@ FileJob::~FileJob() {
 }
 
 void FileJob::work() {
+  began_ = true;
   {
     Console console(sink_);
     translate(console);
+    shortage_ = ending_ != Ending::ready && shortof(console.lasterror());
   }
   // In a batch the worker closes the input: the thread that shows the files
   // in order has the least to do. (Alone, the file closes it with its
@@ -58,40 +86,68 @@ void FileJob::work() {
   worked_ = true;
 }
 
+void FileJob::lead() {
+  // The input of a file that ran ahead must still be a regular file now
+  // that its turn has come, as it must for a file that starts in its turn.
+  // (One that has not begun looks for itself.)
+  if (inbatch_ && began_ && !hostregular(source_)) {
+    gone_ = true;
+    cancel();
+    return;
+  }
+  if (!worked_) sink_.turn();
+}
+
+void FileJob::takeover(OrderedJob& failed) { sink_.skip(static_cast<FileJob&>(failed).sink_.shown()); }
+
+void FileJob::opening(Console& console) const {
+  console.printf(mode_.opening, shownname(inpath_).c_str(), shownname(outpath_).c_str(), crlf);
+}
+
+void FileJob::notfound(Console& console) const {
+  const PathParts& in = names_.in;
+  console.printf("%c%s file not found", bell, shownname(in.dir + in.name + in.ext).c_str());
+}
+
 void FileJob::translate(Console& console) {
   const PathParts& in = names_.in;
   const PathParts& out = names_.out;
-  std::string inpath = pathbuild(in.dir, in.name, in.ext);
-  outpath_ = pathbuild(out.dir, out.name, out.ext);
-  // The files themselves: in a batch, under the names found (the output
-  // under the input's stem as found), so that names that differ only in
-  // letter case never meet in one output.
-  std::string source = sys::hostpath(inpath), target = sys::hostpath(outpath_);
-  if (!names_.found.empty()) {
-    source = hostjoin(in.dir, names_.found);
-    target = hostjoin(out.dir, names_.found.substr(0, stemlength(names_.found)) + out.ext);
-  }
-  console.printf(mode_.opening, inpath.c_str(), outpath_.c_str(), crlf);
+  opening(console);
 
   ending_ = Ending::abort;
-  if ((in.ext == out.ext && in.name == out.name) || hostsame(source, target)) {
+  if ((in.ext == out.ext && in.name == out.name) || names_.collides || hostsame(source_, target_)) {
     console.write("Cannot translate to file of the same name.");
     return;
   }
-  if (!hostexists(source)) {
-    console.printf("%c%s%s%s file not found", bell, in.dir.c_str(), in.name.c_str(), in.ext.c_str());
+  // No file of one kind is read or written under a name of another.
+  if (anotherkind(in.ext, mode_.inext)) {
+    console.write("Cannot translate from a file of another kind.");
+    return;
+  }
+  if (anotherkind(out.ext, mode_.outext)) {
+    console.write("Cannot translate to a file of another kind.");
+    return;
+  }
+  // A batch reads regular files only: what took a listed file's place (a
+  // FIFO, say) is never opened, and could not stall the batch.
+  if (inbatch_ ? !hostregular(source_) : !hostexists(source_)) {
+    notfound(console);
     return;
   }
   // An input that exists but cannot be opened has made no output yet.
-  input_ = hostopen(source, 0);
+  input_ = hostopen(source_, 0, inbatch_ ? openregular : 0);
+  if (inbatch_ && input_ < 0 && errno == EINVAL) {
+    notfound(console);
+    return;
+  }
   if (!console.ioresult(input_)) return;
 
   ending_ = Ending::abortremoving;
-  output_ = outputopen(file_, target, outdir_);
+  // A device or FIFO takes what is written at once, and its open may wait
+  // (a FIFO for a reader): it is opened only in its turn, so that nothing
+  // goes to it from a file that is never shown.
+  output_ = outputopen(file_, target_, outdir_, [this] { return sink_.waitturn(); });
   if (!console.ioresult(output_)) return;
-  // A device or FIFO takes what is written at once: it waits for its turn,
-  // so that nothing goes to it from a file that is never shown.
-  if (file_.direct && !sink_.waitturn()) return;
 
   interchange::Context ctx{options_, console, *diskfile(input_), *diskfile(output_), carry_};
   ctx.stop = &stop_;
@@ -110,12 +166,22 @@ void FileJob::translate(Console& console) {
 bool FileJob::abort(bool removing) {
   conprintf("%s%cProgram aborted%s", crlf, bell, crlf);
   fileclose(input_);
-  if (removing) conprintf("removing %s", outpath_.c_str());
+  if (removing) conprintf("removing %s", shownname(outpath_).c_str());
   outputdrop(file_, output_);
   return false;
 }
 
 bool FileJob::finish() {
+  if (gone_) {
+    MemorySink shown;
+    {
+      Console lines(shown);
+      opening(lines);
+      notfound(lines);
+    }
+    conwrite(shown.bytes());
+    return abort(false);
+  }
   // What the file said while it worked, if it is not on the screen yet.
   std::string shown = sink_.taketurn();
   if (ending_ != Ending::ready) {
@@ -136,7 +202,7 @@ bool FileJob::finish() {
   {
     Console lines(closing);
     lines.printf(mode_.closing, crlf);
-    lines.printf("%sSaving %s...%s", crlf, outpath_.c_str(), crlf);
+    lines.printf("%sSaving %s...%s", crlf, shownname(outpath_).c_str(), crlf);
     if (inbatch_) lines.write(crlf);
   }
   fileclose(input_);

@@ -26,6 +26,8 @@ struct FileNames {
   PathParts in;
   PathParts out;
   std::string found;
+  // In a batch: a file listed before this one has the same output.
+  bool collides = false;
 };
 
 class FileJob final : public OrderedJob {
@@ -44,32 +46,44 @@ class FileJob final : public OrderedJob {
 
   void work() override;
   // A file still at work shows its messages as they come from now on; one
-  // done already has them shown with its ending, in one piece.
-  void lead() override {
-    if (!worked_) sink_.turn();
-  }
+  // done already has them shown with its ending, in one piece. In a batch,
+  // a file that ran ahead is looked for again: its turn has come only now.
+  void lead() override;
   bool finish() override;
   void drop() override;
   void cancel() override;
+  // Its work failed for lack of disk space or descriptors.
+  bool again() const override { return shortage_ && !gone_; }
+  // What the file that failed so showed already is not shown again.
+  void takeover(OrderedJob& failed) override;
 
  private:
   enum class Ending { ready, abort, abortremoving };
 
   void translate(Console& console);
   bool abort(bool removing);
+  // The opening message, and the not-found message of the input.
+  void opening(Console& console) const;
+  void notfound(Console& console) const;
 
   const Mode& mode_;
   const interchange::Options& options_;
   FileNames names_;
   bool inbatch_;
   int outdir_;
+  std::string inpath_;   // the names as the messages show them
+  std::string outpath_;  // (in "removing" too)
+  std::string source_;   // the files themselves, in the system's form
+  std::string target_;
   interchange::Carry carry_;
   std::promise<int64_t> leaving_;
   std::shared_future<int64_t> left_;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> began_{false};
   std::atomic<bool> worked_{false};
+  bool gone_ = false;      // the input was gone when the file's turn came
+  bool shortage_ = false;  // the work failed for lack of space or descriptors
   TurnSink sink_;
-  std::string outpath_;  // the output's name as shown, in "removing" too
   int input_ = notopen;
   int output_ = notopen;
   Output file_;  // where the output is written until it is complete

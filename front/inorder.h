@@ -27,11 +27,24 @@ class OrderedJob {
   // ended the run: make a work() that is running return soon. It must be
   // safe to call while work() runs.
   virtual void cancel() {}
+  // On the calling thread, once work() has returned and before finish(), in
+  // a run of many workers: true when the work failed for lack of something
+  // that the jobs running beside it share (disk space, descriptors), so that
+  // it might not have failed alone. The run then drops this job and every
+  // job after it, makes this one again (the same index) and runs it alone on
+  // the calling thread, after takeover(), and goes on with the jobs after it.
+  virtual bool again() const { return false; }
+  // On the calling thread, on a job made again in place of `failed` (a job
+  // of the same index whose again() was true), before it is led: it learns
+  // what `failed` did that cannot be undone (what it has shown).
+  virtual void takeover(OrderedJob& /*failed*/) {}
 };
 
-// Makes jobs 0, 1, ... with `make` (on the calling thread, in order) until it
-// returns null, runs them on up to `workers` threads and finishes them in
-// order. With one worker, each job is made, led, worked and finished on the
-// calling thread before the next is made. Returns false when a job's
-// finish() ended the run.
-bool runinorder(unsigned workers, size_t window, const std::function<std::unique_ptr<OrderedJob>()>& make);
+// Makes jobs 0, 1, ... with `make(index)` (on the calling thread, in order,
+// but for a job made again) until it returns null, runs them on up to
+// `workers` threads and finishes them in order. At most `window` jobs exist
+// at a time. With one worker, each job is made, led, worked and finished on
+// the calling thread before the next is made. The workers are started with
+// SIGINT, SIGTERM and SIGHUP blocked: those signals are taken by the calling
+// thread only. Returns false when a job's finish() ended the run.
+bool runinorder(unsigned workers, size_t window, const std::function<std::unique_ptr<OrderedJob>(size_t)>& make);

@@ -5,7 +5,11 @@
 #include <atomic>
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <map>
 #include <mutex>
+#include <pthread.h>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -48,10 +52,9 @@ class Job final : public OrderedJob {
 };
 
 bool run(Log& log, unsigned workers, size_t window, int count, int fails) {
-  int made = 0;
-  return runinorder(workers, window, [&]() -> std::unique_ptr<OrderedJob> {
-    if (made == count) return nullptr;
-    return std::make_unique<Job>(log, made++, fails);
+  return runinorder(workers, window, [&](size_t index) -> std::unique_ptr<OrderedJob> {
+    if (static_cast<int>(index) == count) return nullptr;
+    return std::make_unique<Job>(log, static_cast<int>(index), fails);
   });
 }
 
@@ -88,6 +91,60 @@ TEST(RunInOrder, AFailureEndsTheRunAndDropsWhatRanAhead) {
   Log none;
   EXPECT_TRUE(run(none, 4, 8, 0, -1));
   EXPECT_TRUE(none.finished.empty());
+}
+
+// A job that finds something short while others work beside it, and asks
+// to be run again alone.
+class Short final : public OrderedJob {
+ public:
+  Short(std::vector<std::string>& log, std::atomic<int>& working, int n, int made)
+      : log_(log), working_(working), n_(n), made_(made) {}
+  void work() override {
+    int beside = working_++;
+    std::this_thread::sleep_for(std::chrono::microseconds(300));
+    beside += working_.load() - 1;
+    // Job 5 is short of something the first time; the second must be alone.
+    short_ = n_ == 5 && made_ == 1;
+    alone_ = beside == 0;
+    --working_;
+    // Whether SIGTERM could land on this thread.
+    sigset_t mask;
+    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    blocked_ = sigismember(&mask, SIGTERM) == 1;
+  }
+  bool finish() override {
+    log_.push_back(std::to_string(n_) + (made_ > 1 ? "+" : "") + (short_ ? " short" : "") +
+                   (blocked_ ? "" : " open") + (took_ ? " took" : "") + (made_ > 1 && n_ == 5 && alone_ ? " alone" : ""));
+    return true;
+  }
+  bool again() const override { return short_; }
+  void takeover(OrderedJob& failed) override { took_ = dynamic_cast<Short*>(&failed) != nullptr; }
+
+ private:
+  std::vector<std::string>& log_;
+  std::atomic<int>& working_;
+  int n_, made_;
+  bool short_ = false, blocked_ = false, took_ = false, alone_ = false;
+};
+
+TEST(RunInOrder, AJobShortOfWhatOthersShareRunsAgainAloneAndTheRestIsMadeAgain) {
+  std::vector<std::string> log;
+  std::atomic<int> working{0};
+  std::map<size_t, int> made;
+  EXPECT_TRUE(runinorder(4, 8, [&](size_t index) -> std::unique_ptr<OrderedJob> {
+    if (index == 10) return nullptr;
+    return std::make_unique<Short>(log, working, static_cast<int>(index), ++made[index]);
+  }));
+  // Job 5 is made twice and finished once, alone (on the calling thread,
+  // where the ending signals are not blocked), after its stand-in took over;
+  // the workers run with them blocked.
+  std::vector<std::string> expected = {"0", "1", "2", "3", "4", "5+ open took alone", "6", "7", "8", "9"};
+  for (size_t i = 6; i < 10; ++i) {
+    if (made[i] > 1) expected[i] += "+";
+  }
+  EXPECT_EQ(log, expected);
+  EXPECT_EQ(made[5], 2);
+  EXPECT_EQ(made[4], 1);
 }
 
 }  // namespace

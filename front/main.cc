@@ -46,6 +46,7 @@ void usage() {
 
 int main(int argc, char** argv) {
   sys::standardstreams();
+  sys::removeonendingsignals();
   stdbinary();
   // --help and --version, as the only argument, answer as Linux users expect
   // and end with status 0; everywhere else they stay illegal options.

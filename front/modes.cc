@@ -1,5 +1,7 @@
 #include "front/modes.h"
 
+#include "text/strings.h"
+
 namespace {
 
 const Mode modes[] = {
@@ -32,4 +34,13 @@ const Mode& modefor(Direction direction, Kind kind) {
   if (direction == Direction::shadeToDrawing) return modes[6];
   int row = kind == Kind::drawing ? 0 : kind == Kind::scene ? 2 : 4;
   return modes[row + (direction == Direction::toText ? 1 : 0)];
+}
+
+bool anotherkind(const std::string& ext, const char* own) {
+  std::string lowered = ext;
+  strlower(lowered);
+  for (const char* kind : {".2d", ".3d", ".shd", ".twg"}) {
+    if (lowered == kind) return lowered != own;
+  }
+  return false;
 }

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <thread>
+#include <vector>
 
 #include "front/filejob.h"
 #include "platform/findfile.h"
@@ -26,6 +29,16 @@ unsigned workercount() {
   return cores <= 2 ? cores : cores - 1;
 }
 
+// How many files a batch may have under way at once: a few for each worker,
+// so that none waits for the next, and no more than the descriptors left
+// allow. Each file holds its input and its output open; a few descriptors
+// stay free for the rest of the program.
+size_t windowfor(unsigned workers) {
+  constexpr long perfile = 2, spare = 8;
+  long room = (sys::descriptorsleft() - spare) / perfile;
+  return static_cast<size_t>(std::clamp<long>(room, 1, 4L * workers));
+}
+
 // The names of the next file of a batch: what the directory search finds,
 // lower-cased for the names shown. False when the search is over.
 bool nextfound(const FileNames& pattern, FileNames& names) {
@@ -43,6 +56,22 @@ bool nextfound(const FileNames& pattern, FileNames& names) {
   return true;
 }
 
+// Every file that a batch translates, listed once, at its start: a file
+// made, renamed or removed later changes nothing of the list. A file whose
+// output a file listed before it has already (a.2D and a.2d both give a.twg)
+// is marked: its output would replace the other's.
+std::vector<FileNames> listing(const FileNames& pattern) {
+  std::vector<FileNames> files;
+  std::set<std::string> outputs;
+  FileNames names;
+  while (nextfound(pattern, names)) {
+    size_t dot = names.found.rfind('.');
+    names.collides = !outputs.insert(names.found.substr(0, dot) + names.out.ext).second;
+    files.push_back(names);
+  }
+  return files;
+}
+
 }  // namespace
 
 bool translationRun(const Mode& mode, const std::string& firstName, const std::string& secondName,
@@ -53,26 +82,24 @@ bool translationRun(const Mode& mode, const std::string& firstName, const std::s
   if (pattern.in.ext.empty()) pattern.in.ext = mode.inext;
   if (pattern.out.ext.empty()) pattern.out.ext = mode.outext;
   bool batch = pattern.in.name == "*";
+  std::vector<FileNames> files = batch ? listing(pattern) : std::vector<FileNames>{pattern};
 
   unsigned workers = batch ? workercount() : 1;
+  size_t window = windowfor(workers);
+  workers = static_cast<unsigned>(std::min<size_t>(workers, window));
   // A batch's outputs all go into one directory, opened once (if it cannot
   // be, each file fails on its own as it would alone).
   int outdir = batch ? outputdir(sys::hostpath(pathbuild(pattern.out.dir, "x", ""))) : -1;
-  // What the file made last leaves for the next.
-  std::shared_future<int64_t> before;
-  bool more = true;
-  // A few files ahead for each worker, so that none waits for the next.
-  bool done = runinorder(workers, 4 * workers, [&]() -> std::unique_ptr<OrderedJob> {
-    FileNames names;
-    if (!more) return nullptr;
-    if (batch) {
-      if (!nextfound(pattern, names)) return nullptr;
-    } else {
-      names = pattern;
-      more = false;
-    }
-    auto job = std::make_unique<FileJob>(mode, options, std::move(names), before, batch, outdir);
-    before = job->left();
+  // What each file made leaves for the next, kept for the files under way:
+  // a file may be made again, after the file before it has ended.
+  std::map<size_t, std::shared_future<int64_t>> left;
+  bool done = runinorder(workers, window, [&](size_t index) -> std::unique_ptr<OrderedJob> {
+    if (index >= files.size()) return nullptr;
+    std::shared_future<int64_t> before;
+    if (auto found = left.find(index - 1); index > 0 && found != left.end()) before = found->second;
+    auto job = std::make_unique<FileJob>(mode, options, files[index], before, batch, outdir);
+    left[index] = job->left();
+    left.erase(left.begin(), left.lower_bound(index >= window + 1 ? index - window - 1 : 0));
     return job;
   });
   // The names the batch gave its outputs reach the disk with their directory.

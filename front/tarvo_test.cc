@@ -1,6 +1,12 @@
 // tarvo as a user runs it: the banner, the options, the names and the run.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include "testkit/harness.h"
 
 namespace {
@@ -150,6 +156,145 @@ TEST(TarvoRun, LongNamesAreNeverCut) {
   EXPECT_NE(got.run.out.find("Drawing file: " + name + ".2d to Tarvo ascii file: " + name + ".twg"),
             std::string::npos);
   EXPECT_NE(got.run.out.find("\a" + name + ".2d file not found"), std::string::npos);
+}
+
+TEST(TarvoRun, NamesOfAnotherKindAreRefused) {
+  // Nothing is opened, so the files need not hold what their names say.
+  const std::map<std::string, std::string> files = {
+      {"a.2d", "drawing a"}, {"b.2d", "drawing b"}, {"a.twg", "text a"}, {"b.twg", "text b"}, {"a.SHD", "shade"}};
+  const LineCase cases[] = {
+      // What the shell makes of "tarvo *.2d /t" and "tarvo *.twg" over two files.
+      {{"a.2d", "b.2d", "/t"},
+       "Drawing file: a.2d to Tarvo ascii file: b.2d\r\nCannot translate to a file of another kind.", 255},
+      {{"a.twg", "b.twg"}, "Tarvo ascii file: a.twg to Drawing file: b.twg \r\nCannot translate to a file of another kind.",
+       255},
+      {{"a.twg", "b.SHD", "/3"},
+       "Tarvo ascii file: a.twg to Scene file: b.SHD \r\nCannot translate to a file of another kind.", 255},
+      {{"a.SHD", "/t"}, "Drawing file: a.SHD to Tarvo ascii file: a.twg\r\nCannot translate from a file of another kind.",
+       255},
+      // The input is looked at first.
+      {{"a.2d", "b.twg", "/x"}, "Shade file: a.2d to Drawing file: b.twg\r\nCannot translate from a file of another kind.",
+       255},
+  };
+  for (const LineCase& c : cases) {
+    auto got = runin(TARVO_EXE, c.args, files);
+    EXPECT_EQ(testkit::visible(got.run.out), testkit::visible(banner + c.out + "\r\n\aProgram aborted\r\n"));
+    EXPECT_EQ(got.run.status, c.status);
+    EXPECT_EQ(got.files, files);
+  }
+  // Any other extension, in any letter case, and the kind's own in another
+  // case are names like any.
+  const std::string text = "ST:S0   {0}\r\nEOF\r\n";
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"p.TWG", "p.dwg"}, {"p.TWG", "P.2D"}}) {
+    auto got = runin(TARVO_EXE, args, {{"p.TWG", text}});
+    EXPECT_EQ(got.run.status, 0) << testkit::visible(got.run.out);
+    EXPECT_EQ(got.files.size(), 2u);
+  }
+}
+
+TEST(TarvoRun, ATextOfAnotherKindIsNotRead) {
+  struct Case {
+    std::string first;  // the text's first line
+    std::vector<std::string> args;
+    std::string output, opening, label, hint;
+  };
+  const std::string todrawing = "Tarvo ascii file: plan.twg to Drawing file: plan.2d \r\n";
+  const std::string toscene = "Tarvo ascii file: plan.twg to Scene file: plan.3d \r\n";
+  const std::string toshade = "Tarvo ascii file: plan.twg to Shade file: plan.shd \r\n";
+  const Case cases[] = {
+      {"ST:3S0   {0}", {"plan"}, "plan.2d", todrawing, "ST:3S0", "should be 'ST:S0' "},
+      {"ST:SHD   {0}", {"plan"}, "plan.2d", todrawing, "ST:SHD", "should be 'ST:S0' "},
+      {"ST:S0   {0}", {"plan", "/3"}, "plan.3d", toscene, "ST:S0", "should be 'ST:3S0' "},
+      {"ST:SHD\t{0}", {"plan", "/3"}, "plan.3d", toscene, "ST:SHD", "should be 'ST:3S0' "},
+      {"ST:S0", {"plan", "/s"}, "plan.shd", toshade, "ST:S0", "should be 'ST:SHD' "},
+      {"ST:3S0\x1a", {"plan", "/s"}, "plan.shd", toshade, "ST:3S0", "should be 'ST:SHD' "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    std::map<std::string, std::string> files = {{"plan.twg", c.first + "\r\nEOF\r\n"}, {c.output, "a good file"}};
+    auto got = runin(TARVO_EXE, c.args, files);
+    EXPECT_EQ(testkit::visible(got.run.out),
+              testkit::visible(banner + c.opening + "\r\ninvalid file, bad first label: '" + c.label + "'\r\n" + c.hint +
+                               "\r\n\aProgram aborted\r\nremoving " + c.output));
+    EXPECT_EQ(got.run.status, 255);
+    EXPECT_EQ(got.files, files);
+  }
+  // Its own first section, or a section of any other name, is read as before.
+  for (const char* first : {"ST:S0   {0}", "ST:S1   {1}", "ST:3S0X {0}", "ST: S0"}) {
+    auto got = runin(TARVO_EXE, {"plan"}, {{"plan.twg", std::string(first) + "\r\nEOF\r\n"}});
+    EXPECT_EQ(got.run.status, 0) << first << testkit::visible(got.run.out);
+    EXPECT_EQ(got.run.out.find("bad first label"), std::string::npos) << first;
+  }
+}
+
+// Runs `program` (tarvo unless named) in `dir` with its standard output on
+// a terminal (raw, so that the bytes arrive as written) and returns them.
+std::string onterminal(const std::string& dir, const std::vector<std::string>& args,
+                       const char* program = TARVO_EXE) {
+  struct termios raw = {};
+  cfmakeraw(&raw);
+  int master = -1, slave = -1;
+  if (openpty(&master, &slave, nullptr, &raw, nullptr) != 0) return "(no terminal)";
+  std::vector<char*> argv{const_cast<char*>(program)};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t child = fork();
+  if (child == 0) {
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(slave, 1);
+    dup2(null, 2);
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    execv(program, argv.data());
+    _exit(127);
+  }
+  close(slave);
+  std::string out;
+  char chunk[4096];
+  // The terminal reports EIO once the program has closed its end.
+  for (ssize_t got; (got = read(master, chunk, sizeof chunk)) > 0;) out.append(chunk, static_cast<size_t>(got));
+  close(master);
+  waitpid(child, nullptr, 0);
+  return out;
+}
+
+TEST(TarvoRun, ControlBytesOfNamesAreMaskedOnATerminal) {
+  testkit::TempDir dir;
+  const std::string name = "a\x1b]0;x\x07" "b\rc\x7f";
+  const std::string masked = "a?]0;x?b?c?";
+  dir.write(name + ".twg", "ST:S0   {0}\r\nEOF\r\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;  // with @ for the name
+  };
+  const Case cases[] = {
+      {{name}, "Tarvo ascii file: @.twg to Drawing file: @.2d \r\n"},
+      {{"x" + name, "/t"}, "Drawing file: x@.2d to Tarvo ascii file: x@.twg\r\n\ax@.2d file not found\r\n\aProgram aborted\r\n"},
+  };
+  for (const Case& c : cases) {
+    auto with = [&](const std::string& shown) {
+      std::string out = c.out;
+      for (size_t at; (at = out.find('@')) != std::string::npos;) out.replace(at, 1, shown);
+      return out;
+    };
+    std::string shown = onterminal(dir.path(), c.args);
+    std::string piped = testkit::run(TARVO_EXE, c.args, dir.path()).out;
+    EXPECT_TRUE(shown.starts_with(banner + with(masked))) << testkit::visible(shown);
+    EXPECT_TRUE(piped.starts_with(banner + with(name))) << testkit::visible(piped);
+    // Besides the names, the same bytes: line ends, bells, the meter.
+    EXPECT_EQ(shown.size(), piped.size());
+  }
+  // The translated file's closing lines name it masked too.
+  EXPECT_NE(onterminal(dir.path(), {name, "y.2d"}).find("Saving y.2d...\r\n"), std::string::npos);
+  EXPECT_NE(onterminal(dir.path(), {name}).find("\r\nSaving " + masked + ".2d...\r\n"), std::string::npos);
+  // upgrade names its files masked too, one named and those a batch finds.
+  dir.write("old/" + name + ".2d", "");
+  EXPECT_NE(onterminal(dir.path(), {"z" + name + ".2d"}, UPGRADE_EXE).find("Cannot open the file z" + masked + ".2d\r\n"),
+            std::string::npos);
+  EXPECT_NE(onterminal(dir.path(), {"old/*.2d"}, UPGRADE_EXE).find("Converting old/" + masked + ".2d\r\n"),
+            std::string::npos);
+  EXPECT_NE(testkit::run(UPGRADE_EXE, {"old/*.2d"}, dir.path()).out.find("Converting old/" + name + ".2d\r\n"),
+            std::string::npos);
 }
 
 // --help and --version alone answer with status 0 and a line end at the

@@ -88,6 +88,22 @@ void badfirstlabel(Context& ctx, std::string_view label, const char* hint) {
   ctx.console.write(hint);
 }
 
+bool otherkindfirst(Context& ctx, TextReader& reader, std::string_view own, const char* hint) {
+  if (reader.label != "ST:") return false;
+  // The longest name and the byte after it; the value text as the reader
+  // takes it has lost its tabs and other control bytes.
+  std::string_view rest = reader.ahead(4);
+  std::string_view name = rest.substr(0, rest.find_first_of(std::string_view(" \t\r\n\x1a", 5)));
+  for (std::string_view first : {"S0", "3S0", "SHD"}) {
+    if (name == first && name != own) {
+      badfirstlabel(ctx, "ST:" + std::string(name), hint);
+      ctx.failed = true;
+      return true;
+    }
+  }
+  return false;
+}
+
 bool opentext(Context& ctx, TextInput& in) {
   if (in.ok()) return true;
   ctx.console.printf("%c%sFATAL ERROR: not enough memory%s", bell, crlf, crlf);

@@ -114,6 +114,8 @@ class TextReader {
   }
   // Reads the rest of the line as the value text.
   void readvalue() { full_ = in_.line(value, valuestore_, valuemax) == valuemax; }
+  // Up to `count` bytes of the text after the label, as they stand.
+  std::string_view ahead(int count) const { return in_.ahead(count); }
   // The position of the text file reached, in bytes.
   int64_t position() const { return in_.position(); }
 
@@ -144,6 +146,14 @@ void unknownstatus(Context& ctx, int status, int64_t number);
 
 // "invalid file, bad first label" with the reader's hint.
 void badfirstlabel(Context& ctx, std::string_view label, const char* hint);
+
+// The translations from text, on the first label just read: a first line
+// "ST:" whose section name (up to the first blank, tab, CR, LF or Ctrl-Z)
+// begins another kind's text (S0 a drawing's, 3S0 a scene's, SHD a shade
+// file's) gets the bad-first-label lines with "ST:" and that name as the
+// label, and fails the translation (true). `own` is the reader's own first
+// section. Nothing is read: the reader stands where it stood.
+bool otherkindfirst(Context& ctx, TextReader& reader, std::string_view own, const char* hint);
 
 // The translations from text: starts the reader on ctx.in. False (with the
 // fatal message, the translation failed) when it could not have its buffer.

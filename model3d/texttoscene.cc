@@ -73,6 +73,8 @@ bool textToScene(Context& ctx) {
   if (keyline(reader.label)) {
     badfirstlabel(ctx, reader.label, "should be 'ST:3S0' ");
     ctx.failed = true;
+  } else {
+    otherkindfirst(ctx, reader, "3S0", "should be 'ST:3S0' ");
   }
   if (!ctx.failed) ctx.console.workstart();
   while (!ctx.failed && reader.label != "EOF") {

@@ -61,8 +61,11 @@ int openstream(Output& out, const struct stat& before) {
 int opennamed(Output& out) {
   for (int attempt = 0; attempt < attempts; ++attempt) {
     std::string name = hiddenname();
-    sys::holdsignals(true);
-    int fd = sys::openat(out.dir, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+    // A program that is ending on a signal makes no file its handler
+    // could miss.
+    int fd = -1;
+    errno = EINTR;
+    if (sys::holdsignals(true)) fd = sys::openat(out.dir, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
     if (fd >= 0) {
       out.temp = name;
       out.arming = sys::removeonsignal(out.dir, name);
@@ -83,9 +86,12 @@ int opennamed(Output& out) {
 // for removal by a signal until the output is complete. False (errno EEXIST
 // among others) when the name is taken.
 bool linkname(Output& out, int fd, const std::string& name) {
-  sys::holdsignals(true);
-  int linked = sys::linkat(AT_FDCWD, procpath(fd), out.dir, name, AT_SYMLINK_FOLLOW);
-  if (linked != 0 && errno == ENOENT) linked = sys::linkat(fd, "", out.dir, name, AT_EMPTY_PATH);
+  int linked = -1;
+  errno = EINTR;
+  if (sys::holdsignals(true)) {
+    linked = sys::linkat(AT_FDCWD, procpath(fd), out.dir, name, AT_SYMLINK_FOLLOW);
+    if (linked != 0 && errno == ENOENT) linked = sys::linkat(fd, "", out.dir, name, AT_EMPTY_PATH);
+  }
   if (linked == 0) {
     out.temp = name;
     out.arming = sys::removeonsignal(out.dir, name);
@@ -139,7 +145,7 @@ int outputdir(const std::string& host) {
   return opendir(slash == std::string::npos ? "." : host.substr(0, slash + 1));
 }
 
-int outputopen(Output& out, const std::string& host, int heldir) {
+int outputopen(Output& out, const std::string& host, int heldir, const std::function<bool()>& beforestream) {
   closedir(out);
   out = Output{};
   out.path = host;
@@ -157,7 +163,13 @@ int outputopen(Output& out, const std::string& host, int heldir) {
       errno = EISDIR;
       return -1;
     }
-    if (!S_ISREG(before.st_mode)) return openstream(out, before);
+    if (!S_ISREG(before.st_mode)) {
+      if (beforestream && !beforestream()) {
+        errno = ECANCELED;
+        return -1;
+      }
+      return openstream(out, before);
+    }
     if (access(host.c_str(), W_OK) != 0) return -1;
     out.earlier = true;
     out.mode = before.st_mode & 0777;

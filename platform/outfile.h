@@ -5,6 +5,7 @@
 // who may write there cannot make the run write into a file of their choice).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -38,7 +39,11 @@ struct Output {
 // A batch that writes many outputs into one directory opens it once
 // (outputdir, -1 with errno on failure) and gives it as `dir`; it stays the
 // caller's to close. Without it, the directory is opened here.
-int outputopen(Output& out, const std::string& host, int dir = -1);
+// A device or FIFO may wait in its open (a FIFO for a reader): when
+// `beforestream` is given, it is called before one is opened, and its false
+// fails the open (ECANCELED) with nothing opened.
+int outputopen(Output& out, const std::string& host, int dir = -1,
+               const std::function<bool()>& beforestream = {});
 int outputdir(const std::string& host);
 
 // Puts the output written through `handle` in place. In this order: pending

@@ -1,5 +1,6 @@
 #include "platform/sys.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -7,9 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
-#include <mutex>
+#include <sys/resource.h>
 #include <pthread.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace sys {
@@ -68,7 +71,7 @@ bool injected(Faults::Op op, int fd) {
   if (fd <= 2) return false;
   long calls = ++counts[static_cast<int>(op)];
   for (const Faults& fault : planned.faults) {
-    if (fault.op == op && calls == fault.at) {
+    if (fault.op == op && (calls == fault.at || fault.at == -1)) {
       errno = fault.error;
       return true;
     }
@@ -87,7 +90,7 @@ bool injected(Faults::Op, int) { return false; }
 bool faultsplanned() {
 #ifdef TARVO_FAULT_SEAM
   for (const Faults& fault : plan().faults) {
-    if (fault.op != Faults::Op::none) return true;
+    if (fault.op != Faults::Op::none && fault.at > 0) return true;
   }
 #endif
   return false;
@@ -122,8 +125,13 @@ Faults parsefaults(const char* spec) {
   text.remove_prefix(text.find(':') + 1);
   char* end = nullptr;
   std::string rest(text);
-  long at = std::strtol(rest.c_str(), &end, 10);
-  if (end == rest.c_str() || *end != ':' || at <= 0) return plan;
+  long at = -1;
+  if (rest.starts_with("all:")) {
+    end = rest.data() + 3;
+  } else {
+    at = std::strtol(rest.c_str(), &end, 10);
+    if (end == rest.c_str() || *end != ':' || at <= 0) return plan;
+  }
   long error = std::strtol(end + 1, nullptr, 10);
   if (error <= 0) return plan;
   plan.op = op;
@@ -267,10 +275,18 @@ namespace {
 
 constexpr int endingsignals[] = {SIGINT, SIGTERM, SIGHUP};
 
+sigset_t endingset() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int number : endingsignals) sigaddset(&set, number);
+  return set;
+}
+
 // What the handler removes: a slot per named file that exists while the
-// program runs (one for each file of a batch that is being written). A
-// slot's name is copied in before it is marked in use, so the handler never
-// sees half of one; it uses only async-signal-safe calls.
+// program runs (one for each file of a batch that is being written). A slot
+// is claimed (state 2), its name copied in, and only then marked in use
+// (1), all without a lock: a thread interrupted by the handler may be doing
+// any of it. The handler uses only async-signal-safe calls.
 constexpr int armslots = 512;
 struct Armed {
   int dir = -1;
@@ -278,12 +294,26 @@ struct Armed {
   std::atomic<int> on{0};
 };
 Armed armed[armslots];
-std::mutex armlock;  // finding a free slot
+
+// The handshake between the threads that make named files and the handler:
+// a maker counts itself in `making`, then looks at `ending`; the handler sets
+// `ending`, then waits for `making` to be 0. Each sees the other's first step
+// (both sequentially consistent), so either the maker backs out or the
+// handler waits until the maker's file is armed.
+std::atomic<int> making{0};
+std::atomic<bool> ending{false};
 
 void onending(int number) {
+  // The thread it interrupts may look at errno after it (when the signal
+  // was held back and the program does not end at once).
+  int saved = errno;
+  ending.store(true);
+  while (making.load() != 0) {
+    struct timespec pause = {0, 100000};
+    nanosleep(&pause, nullptr);
+  }
   for (Armed& slot : armed) {
-    if (slot.on.load()) ::unlinkat(slot.dir, slot.name, 0);
-    slot.on.store(0);
+    if (slot.on.load() == 1) ::unlinkat(slot.dir, slot.name, 0);
   }
   struct sigaction action = {};
   action.sa_handler = SIG_DFL;
@@ -292,13 +322,15 @@ void onending(int number) {
   // Blocked while this handler runs: delivered, with its default action, as
   // the handler returns, so the program ends with the signal.
   raise(number);
+  errno = saved;
 }
 
-void installhandlers() {
+}  // namespace
+
+void removeonendingsignals() {
   struct sigaction action = {};
   action.sa_handler = onending;
-  sigemptyset(&action.sa_mask);
-  for (int number : endingsignals) sigaddset(&action.sa_mask, number);
+  action.sa_mask = endingset();
   for (int number : endingsignals) {
     struct sigaction before;
     if (sigaction(number, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
@@ -306,16 +338,12 @@ void installhandlers() {
   }
 }
 
-}  // namespace
-
 int removeonsignal(int dir, const std::string& name) {
-  static std::once_flag installed;
-  std::call_once(installed, installhandlers);
   if (name.size() >= sizeof armed[0].name) return -1;
-  std::lock_guard lock(armlock);
   for (int n = 0; n < armslots; ++n) {
     Armed& slot = armed[n];
-    if (slot.on.load()) continue;
+    int free = 0;
+    if (!slot.on.compare_exchange_strong(free, 2)) continue;
     std::memcpy(slot.name, name.c_str(), name.size() + 1);
     slot.dir = dir;
     slot.on.store(1);
@@ -326,22 +354,53 @@ int removeonsignal(int dir, const std::string& name) {
 
 void keeponsignal(int slot) {
   if (slot < 0 || slot >= armslots) return;
-  std::lock_guard lock(armlock);
   armed[slot].on.store(0);
 }
 
-void holdsignals(bool hold) {
+bool holdsignals(bool hold) {
   // Letting them come restores this thread's mask from before, so signals
-  // that the program was started with blocked stay blocked.
+  // that the thread was started with blocked stay blocked.
   thread_local sigset_t before;
   if (!hold) {
+    making.fetch_sub(1);
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    return;
+    return true;
   }
-  sigset_t set;
-  sigemptyset(&set);
-  for (int number : endingsignals) sigaddset(&set, number);
+  sigset_t set = endingset();
   pthread_sigmask(SIG_BLOCK, &set, &before);
+  making.fetch_add(1);
+  return !ending.load();
+}
+
+EndingSignalsBlocked::EndingSignalsBlocked() {
+  sigset_t set = endingset();
+  pthread_sigmask(SIG_BLOCK, &set, &before_);
+}
+
+EndingSignalsBlocked::~EndingSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+
+bool isterminal(int fd) { return ::isatty(fd) == 1; }
+
+long descriptorsleft() {
+  constexpr long plenty = 1L << 20;
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return plenty;
+  long open = 0;
+  if (DIR* fds = ::opendir("/proc/self/fd")) {
+    while (dirent* entry = ::readdir(fds)) {
+      if (entry->d_name[0] != '.') ++open;
+    }
+    ::closedir(fds);
+    --open;  // the listing's own
+  } else {
+    // Without /proc, the lowest free number gives a floor.
+    int probe = ::fcntl(0, F_DUPFD_CLOEXEC, 0);
+    if (probe >= 0) {
+      open = probe;
+      ::close(probe);
+    }
+  }
+  return std::min<long>(plenty, static_cast<long>(limit.rlim_cur) - open);
 }
 
 }  // namespace sys

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <csignal>
 #include <cstdint>
 #include <string>
 #include <sys/stat.h>
@@ -57,19 +58,51 @@ bool writeall(int fd, const void* buffer, size_t count);
 // the program.
 void standardstreams();
 
+// Makes SIGINT, SIGTERM and SIGHUP remove every armed file (below) before
+// the program ends with the signal as before. A signal that is ignored when
+// this is called stays ignored. The handlers are the process's for good, so
+// only a program calls this, in its main (or a host of the library that asks
+// for it): arming alone changes no signal handling.
+void removeonendingsignals();
+
 // Arms the removal of the file `name` of the directory open as `dir` (a
-// temporary file with a name): while armed, SIGINT, SIGTERM and SIGHUP first
-// remove every armed file, then end the program with the signal as before.
-// A signal that was ignored when the program started stays ignored. Returns
-// the arming, for keeponsignal, or -1 (nothing armed) when too many files
-// are armed at once or the name is too long.
+// temporary file with a name) by the handlers of removeonendingsignals.
+// Call it only between holdsignals(true) and holdsignals(false). Returns the
+// arming, for keeponsignal, or -1 (nothing armed) when too many files are
+// armed at once or the name is too long.
 int removeonsignal(int dir, const std::string& name);
-// Disarms what removeonsignal armed; -1 does nothing.
+// Disarms what removeonsignal armed; -1 does nothing. Safe at any time.
 void keeponsignal(int arming);
 
-// Holds SIGINT, SIGTERM and SIGHUP back (true) or lets them come (false):
-// for the moment between making a named file and arming its removal.
-void holdsignals(bool hold);
+// Holds SIGINT, SIGTERM and SIGHUP back on this thread (true) or lets them
+// come again (false): for the moment between making a named file and arming
+// its removal. While any thread holds them, a handler that runs on another
+// thread waits for it to let go before it removes the armed files, so a file
+// made there is armed and removed too. holdsignals(true) returns false, and
+// nothing may be made, once such a handler has begun: the program is ending.
+bool holdsignals(bool hold);
+
+// Blocks SIGINT, SIGTERM and SIGHUP for good in the calling thread (and so
+// in every thread it starts from now on), undone by the destructor: a pool
+// starts its workers under this, so that the ending signals are taken only
+// by the thread that shows the run.
+class EndingSignalsBlocked {
+ public:
+  EndingSignalsBlocked();
+  ~EndingSignalsBlocked();
+  EndingSignalsBlocked(const EndingSignalsBlocked&) = delete;
+  EndingSignalsBlocked& operator=(const EndingSignalsBlocked&) = delete;
+
+ private:
+  sigset_t before_;  // the thread's mask before
+};
+
+// True when `fd` is a terminal.
+bool isterminal(int fd);
+
+// How many more descriptors the process may open now: its limit
+// (RLIMIT_NOFILE) less those open. A large number where there is no limit.
+long descriptorsleft();
 
 // Fault injection for tests, built only where TARVO_FAULT_SEAM is defined
 // (the tests and the copies of the programs that they run; the installed
@@ -80,21 +113,24 @@ void holdsignals(bool hold);
 // the descriptor all the same, as the system's does; a tmpfile call is an
 // open of a nameless file (O_TMPFILE), so "tmpfile:1:95" makes a program
 // behave as on a file system without them. Up to four faults may be given,
-// separated by commas ("tmpfile:1:95,fsync:1:5"). Read once, at the first
-// call.
+// separated by commas ("tmpfile:1:95,fsync:1:5"). N may be "all": every
+// such call fails ("tmpfile:all:95" for a whole file system without nameless
+// files); only faults at a counted call make a batch run on one worker.
+// Read once, at the first call.
 // With TARVO_FAULT_COUNT set, the program writes "reads=R writes=W fsyncs=F
 // closes=C" to standard error at its end, so that a test can aim at the
 // last call.
 struct Faults {
   enum class Op { none, read, write, fsync, close, tmpfile };
   Op op = Op::none;
-  long at = 0;
+  long at = 0;  // the call that fails, counted from 1; -1 for every call
   int error = 0;
 };
 // The first fault of `spec` (up to its end or a comma).
 Faults parsefaults(const char* spec);
 
-// True when TARVO_FAULT plans a fault (never without the seam).
+// True when TARVO_FAULT plans a fault at a counted call (never without the
+// seam).
 bool faultsplanned();
 
 }  // namespace sys

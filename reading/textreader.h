@@ -92,6 +92,13 @@ class TextInput {
     return slowline(line, store, max);
   }
 
+  // Up to `count` bytes in front of the reader as the file holds them
+  // (control bytes too), without moving past them: what the buffer holds
+  // of them, so fewer at the end of the text.
+  std::string_view ahead(int count) const {
+    return std::string_view(buffer_.get() + pos_, static_cast<size_t>(std::max(0, std::min(count, fill_ - pos_))));
+  }
+
   // Reads a label as line(label, store, labelmax) does, in one pass over the
   // whole line: where the rest of the line lies in the buffer as a visible
   // run of fewer than restmax characters ended by LF or CR LF, it is noted,

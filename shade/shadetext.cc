@@ -72,11 +72,14 @@ bool textToShade(Context& ctx) {
   TextInput text(ctx.in);
   if (!opentext(ctx, text)) return false;
   TextReader reader(text);
-  // Only the label of the first line counts; the section name is not looked at.
+  // The first line's label counts, and of its section name only whether it
+  // begins another kind's text.
   reader.readlabel();
   if (keyline(reader.label)) {
     badfirstlabel(ctx, reader.label, "should be 'ST:SHD' ");
     ctx.failed = true;
+  } else {
+    otherkindfirst(ctx, reader, "SHD", "should be 'ST:SHD' ");
   }
   int64_t total = ctx.in.length(1);
   if (!ctx.failed) ctx.console.workstart();

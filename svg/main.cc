@@ -8,5 +8,6 @@
 
 int main(int argc, char** argv) {
   sys::standardstreams();
+  sys::removeonendingsignals();
   return svg::tarvosvg(std::vector<std::string>(argv + 1, argv + argc));
 }

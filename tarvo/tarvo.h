@@ -58,6 +58,18 @@ bool translate(Mode mode, std::string_view input, std::string& output, const Swi
 bool translatefile(Mode mode, const std::string& input, const std::string& output, const Switches& switches,
                    Sink& console);
 
+// The library leaves the process's signal handling as it finds it. A signal
+// that ends the process during translatefile may then leave the output's
+// temporary file behind, where the file system gives it a name (a hidden
+// ".tarvo-" file beside the output; most file systems make it without one,
+// and an earlier output is never touched). A host that wants such a file
+// removed on SIGINT, SIGTERM and SIGHUP calls this once, early: it installs
+// the library's handlers for those of the three signals that are not
+// ignored, for good, in place of the host's own. Each removes the temporary
+// files of every translation under way, then ends the process with the
+// signal as its default action does.
+void removetemporariesonsignal();
+
 // This library's version, "MAJOR.MINOR.PATCH".
 const char* version();
 

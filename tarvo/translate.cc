@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "platform/file.h"
 #include "platform/outfile.h"
+#include "platform/sys.h"
 #include "model3d/scenetotext.h"
 #include "model3d/texttoscene.h"
 #include "shade/shadetext.h"
@@ -126,6 +127,8 @@ bool translatefile(Mode mode, const std::string& input, const std::string& outpu
   }
   return ok;
 }
+
+void removetemporariesonsignal() { sys::removeonendingsignals(); }
 
 const char* version() { return TARVO_VERSION; }
 

@@ -5,9 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -130,6 +131,72 @@ TEST(Library, TranslatesFilesAsInMemory) {
   EXPECT_FALSE(tarvo::translatefile(tarvo::Mode::textToDrawing, dir.at("a.twg"), dir.at("./a.twg"), {}, same));
   EXPECT_EQ(same.bytes_, "Cannot translate to file of the same name.");
   EXPECT_EQ(dir.list(), (std::vector<std::string>{"a.2d", "a.3d", "a.shd", "a.twg"}));
+}
+
+// A sink that ends the process with SIGTERM at the translation's first
+// console bytes: the output's temporary file exists then.
+class Terminate final : public tarvo::Sink {
+ public:
+  void write(std::string_view) override { raise(SIGTERM); }
+};
+
+void ownhandler(int) {}
+
+// The host's side of the test below, in a process of its own (this test
+// run again), where the fault seam gives every output a named temporary
+// file, as a file system without nameless files does. The exit status
+// tells what went wrong.
+int host(const std::string& role, const std::string& dir) {
+  if (role == "own") {
+    // The host's handlers stay as they are through a translation, and
+    // asking replaces them, but an ignored signal stays ignored.
+    struct sigaction own = {}, ignore = {}, now;
+    own.sa_handler = ownhandler;
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGTERM, &own, nullptr);
+    sigaction(SIGHUP, &ignore, nullptr);
+    Collect console;
+    if (!tarvo::translatefile(tarvo::Mode::drawingToText, dir + "/a.2d", dir + "/a.twg", {}, console)) return 10;
+    sigaction(SIGTERM, nullptr, &now);
+    if (now.sa_handler != &ownhandler) return 11;
+    tarvo::removetemporariesonsignal();
+    sigaction(SIGTERM, nullptr, &now);
+    if (now.sa_handler == &ownhandler || now.sa_handler == SIG_DFL) return 12;
+    sigaction(SIGHUP, nullptr, &now);
+    return now.sa_handler == SIG_IGN ? 0 : 13;
+  }
+  if (role == "asked") tarvo::removetemporariesonsignal();
+  Terminate terminate;
+  tarvo::translatefile(tarvo::Mode::drawingToText, dir + "/a.2d", dir + "/b.twg", {}, terminate);
+  return 20;
+}
+
+TEST(Library, LeavesTheHostsSignalHandlingAloneUnlessAsked) {
+  if (const char* role = std::getenv("TARVO_TEST_HOST")) _exit(host(role, std::getenv("TARVO_TEST_DIR")));
+  char self[4096] = {};
+  ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+  testkit::TempDir dir;
+  dir.write("a.2d", draw2d::generatedrawing(3, 200));
+  auto as = [&](const char* role) {
+    return testkit::run(self, {"--gtest_filter=Library.LeavesTheHostsSignalHandlingAloneUnlessAsked"}, dir.path(),
+                        {{"TARVO_TEST_HOST", role}, {"TARVO_TEST_DIR", dir.path()}, {"TARVO_FAULT", "tmpfile:all:95"}})
+        .status;
+  };
+  EXPECT_EQ(as("own"), 0);
+  // A signal in the middle of a translation: the hidden temporary file goes
+  // with the process only where the host asked for it.
+  for (const char* role : {"not asked", "asked"}) {
+    SCOPED_TRACE(role);
+    EXPECT_EQ(as(role), 128 + SIGTERM);
+    size_t hidden = 0;
+    for (const std::string& name : dir.list()) {
+      if (name.rfind(".tarvo-", 0) != 0) continue;
+      ++hidden;
+      unlink(dir.at(name).c_str());
+    }
+    EXPECT_EQ(hidden, std::string(role) == "asked" ? 0u : 1u);
+    EXPECT_FALSE(dir.exists("b.twg"));
+  }
 }
 
 // ---- A host that set a locale of its own -------------------------------------

@@ -78,6 +78,7 @@ class Background {
   bool awaitout(const std::string& text, std::chrono::milliseconds timeout) const;
   bool running();
   void signal(int number) const;
+  pid_t pid() const { return child_; }
   // Waits for the end (killing the program after `timeout`) and returns its
   // output and exit status.
   Run finish(std::chrono::milliseconds timeout);

@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
   banner();
   std::string shown = name;
   strlower(shown);
+  shown = shownname(shown);
   upgrade::Result result =
       spec.batch ? upgrade::upgradebatch(spec.dir, spec.ext) : upgrade::upgradefile(sys::hostpath(name), shown);
   return result == upgrade::Result::done ? 0 : -1;

@@ -65,6 +65,7 @@ Result upgradebatch(const std::string& dir, const std::string& suffix) {
   while (findfile(prefix, suffix, entry)) {
     std::string shown = prefix + entry.name;
     strlower(shown);
+    shown = shownname(shown);
     conprintf("Converting %s%c%c", shown.c_str(), 13, 10);
     switch (upgradefile(hostjoin(prefix, entry.name), shown)) {
       case Result::done: break;
