@@ -360,6 +360,11 @@ PYBIND11_MODULE(tarvo, m) {
       "Whether the bytes of a file of kind 'drawing', 'scene' or 'shade' come back byte for byte through the "
       "interchange text, and where and why not.");
 
+  m.def("removetemporariesonsignal", &tarvo::removetemporariesonsignal,
+        "Installs the library's handlers for SIGINT, SIGTERM and SIGHUP (those not ignored), in place of the "
+        "host's: each removes the temporary files of the translatefile calls under way, then ends the process "
+        "with the signal. Python's own KeyboardInterrupt then no longer comes.");
+
   m.def("layoutkeys", [] {
     py::list out;
     for (const tarvo::KindKeys& k : tarvo::layoutkeys()) {

@@ -39,3 +39,17 @@ def test_roundtrip_names_the_demo_drawings_reals(samples):
     assert not trip["survives"] and trip["bytes"] == 3
     assert [(d["record"], d["key"]) for d in trip["differences"]] == [(3, "LW 2"), (5, "IS")]
     assert tarvo.roundtrip((samples / "sample.3d").read_bytes(), "scene")["survives"]
+
+
+def test_removetemporariesonsignal_takes_the_signals():
+    """Python's own SIGINT handling raises KeyboardInterrupt; once the
+    library's handler is installed the signal ends the process instead."""
+    script = ("import os, signal, time, tarvo\n"
+              "{}\n"
+              "os.kill(os.getpid(), signal.SIGINT)\n"
+              "time.sleep(5)\n")
+    own = subprocess.run(["/usr/bin/python3", "-c", script.format("")], capture_output=True, timeout=30)
+    assert b"KeyboardInterrupt" in own.stderr
+    library = subprocess.run(["/usr/bin/python3", "-c", script.format("tarvo.removetemporariesonsignal()")],
+                             capture_output=True, timeout=30)
+    assert library.returncode == -2 and b"KeyboardInterrupt" not in library.stderr, library.stderr
