@@ -7,8 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "draw2d/texttodrawing.h"
 #include "platform/outfile.h"
 #include "platform/sys.h"
+#include "shade/shadetext.h"
 
 namespace cli {
 
@@ -31,6 +33,43 @@ InputKind kindof(const std::string& name) {
   if (ext == ".shd") return InputKind::shade;
   if (ext == ".twg") return InputKind::text;
   return InputKind::unknown;
+}
+
+bool writeshapes(const Writers& writers, InputKind kind, File& in, File& out, const std::string& title,
+                 const Options& options, Outcome& outcome) {
+  shapes::Report report;
+  shapes::Reading reading{options.markers};
+  bool done;
+  if (kind == InputKind::shade || (kind == InputKind::text && shapes::isshadetext(in))) {
+    if (kind == InputKind::text) {
+      shapes::TextSource source(in, textToShade, 8);
+      done = writers.shade(source, out, title, report);
+    } else {
+      shapes::BinarySource source(in, 8);
+      done = writers.shade(source, out, title, report);
+    }
+  } else if (kind == InputKind::text) {
+    shapes::TextSource source(in, textToDrawing, 128);
+    done = writers.drawing(source, out, title, reading, report);
+  } else {
+    shapes::BinarySource source(in, 128);
+    done = writers.drawing(source, out, title, reading, report);
+  }
+  if (report.skipped > 0) {
+    outcome.warnings.push_back(std::to_string(report.skipped) + " " + report.things +
+                               (report.skipped == 1 ? "" : "s") + " " + writers.leftout +
+                               ": a coordinate is not a number, infinite or beyond 1e15");
+  }
+  if (report.badfirst) {
+    outcome.warnings.push_back(std::string("the first record is no SAV0DATA record; ") + writers.anyway);
+  }
+  if (report.shortrecord) outcome.warnings.push_back("the file ends in a short record, completed with zeros");
+  if (report.endsearly) outcome.warnings.push_back("the shade file ends before its end record");
+  if (!done) {
+    outcome.writeerror = report.writeerror;
+    outcome.error = report.failure;
+  }
+  return done;
 }
 
 Outcome convert(const std::string& input, const std::string& output, const Options& options,

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "shapes/records.h"
+#include "shapes/shapes.h"
 
 namespace cli {
 
@@ -38,6 +40,26 @@ struct Outcome {
 // outcome.error otherwise; adds its warnings either way.
 using Render = std::function<bool(InputKind kind, File& in, File& out, const std::string& title,
                                   const Options& options, Outcome& outcome)>;
+
+// How a program writes the shapes of a file's records in its own format:
+// a drawing's (128-byte records) and a shade file's (8-byte records), each
+// onto `out`, with what it met in the report; and the words of its warnings.
+struct Writers {
+  std::function<bool(shapes::RecordSource& source, File& out, const std::string& title,
+                     const shapes::Reading& reading, shapes::Report& report)>
+      drawing;
+  std::function<bool(shapes::RecordSource& source, File& out, const std::string& title, shapes::Report& report)>
+      shade;
+  const char* leftout;  // of objects that could not be written: "not drawn"
+  const char* anyway;   // of a drawing with a strange first record: "drawn all the same"
+};
+
+// A Render made of `writers`: it reads `in` as its kind says (a text as a
+// shade file's or a drawing's, by its first section, through the project's
+// own translators), writes it with the writer of that kind, and turns the
+// report into the outcome's warnings and, on failure, its error.
+bool writeshapes(const Writers& writers, InputKind kind, File& in, File& out, const std::string& title,
+                 const Options& options, Outcome& outcome);
 
 // Converts `input` (a .2d, .shd or .twg file, which must be a regular file:
 // an output may need several passes over it) onto `output` with `render`.

@@ -1,53 +1,20 @@
 #include "dxf/convert.h"
 
 #include "cli/commandline.h"
-#include "draw2d/texttodrawing.h"
 #include "dxf/dxfwriter.h"
-#include "shade/shadetext.h"
-#include "shapes/records.h"
 
 namespace dxf {
 
-namespace {
-
-bool write(cli::InputKind kind, File& in, File& out, const cli::Options& options, Report& report) {
-  using cli::InputKind;
-  shapes::Reading reading{options.markers};
-  if (kind == InputKind::text) {
-    if (shapes::isshadetext(in)) {
-      shapes::TextSource source(in, textToShade, 8);
-      return writeshade(source, out, report);
-    }
-    shapes::TextSource source(in, textToDrawing, 128);
-    return writedrawing(source, out, reading, report);
-  }
-  if (kind == InputKind::shade) {
-    shapes::BinarySource source(in, 8);
-    return writeshade(source, out, report);
-  }
-  shapes::BinarySource source(in, 128);
-  return writedrawing(source, out, reading, report);
-}
-
-}  // namespace
-
-bool render(cli::InputKind kind, File& in, File& out, const std::string&, const cli::Options& options,
+bool render(cli::InputKind kind, File& in, File& out, const std::string& title, const cli::Options& options,
             cli::Outcome& outcome) {
-  Report report;
-  bool done = write(kind, in, out, options, report);
-  if (report.skipped > 0) {
-    outcome.warnings.push_back(std::to_string(report.skipped) + " " + report.things +
-                               (report.skipped == 1 ? "" : "s") +
-                               " left out: a coordinate is not a number, infinite or beyond 1e15");
-  }
-  if (report.badfirst) outcome.warnings.push_back("the first record is no SAV0DATA record; converted all the same");
-  if (report.shortrecord) outcome.warnings.push_back("the file ends in a short record, completed with zeros");
-  if (report.endsearly) outcome.warnings.push_back("the shade file ends before its end record");
-  if (!done) {
-    outcome.writeerror = report.writeerror;
-    outcome.error = report.failure;
-  }
-  return done;
+  static const cli::Writers writers{
+      [](shapes::RecordSource& source, File& file, const std::string&, const shapes::Reading& reading,
+         shapes::Report& report) { return writedrawing(source, file, reading, report); },
+      [](shapes::RecordSource& source, File& file, const std::string&, shapes::Report& report) {
+        return writeshade(source, file, report);
+      },
+      "left out", "converted all the same"};
+  return cli::writeshapes(writers, kind, in, out, title, options, outcome);
 }
 
 const char* helptext() {

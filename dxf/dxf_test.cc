@@ -116,10 +116,10 @@ Read readback(const std::string& dxf) {
   return r;
 }
 
-std::string dxfofdrawing(const std::string& drawing, shapes::Reading reading = {}, dxf::Report* report = nullptr) {
+std::string dxfofdrawing(const std::string& drawing, shapes::Reading reading = {}, shapes::Report* report = nullptr) {
   MemoryFile in(drawing), out;
   shapes::BinarySource source(in, recordsize);
-  dxf::Report mine;
+  shapes::Report mine;
   EXPECT_TRUE(dxf::writedrawing(source, out, reading, report != nullptr ? *report : mine));
   return out.bytes();
 }
@@ -127,7 +127,7 @@ std::string dxfofdrawing(const std::string& drawing, shapes::Reading reading = {
 std::string dxfofshade(const std::string& shade) {
   MemoryFile in(shade), out;
   shapes::BinarySource source(in, 8);
-  dxf::Report report;
+  shapes::Report report;
   EXPECT_TRUE(dxf::writeshade(source, out, report));
   return out.bytes();
 }
@@ -318,7 +318,7 @@ TEST(Dxf, HostileTextsCannotBreakTheFile) {
 TEST(Dxf, ObjectsThatCannotBeDrawnAreLeftOutAndCounted) {
   Drawing d;
   d.picture(LINEO, {"IN: 0 0", "DL: 10 10"}).picture(LINEO, {"DL: 1 1"}, 28, NAN).picture(ELLIPSE, {"AX: 1 1"}, 96, INFINITY);
-  dxf::Report report;
+  shapes::Report report;
   Read r = readback(dxfofdrawing(d.bytes(), {}, &report));
   EXPECT_EQ(report.skipped, 2);
   EXPECT_EQ(report.passes, 2);

@@ -43,17 +43,8 @@
 
 namespace dxf {
 
-// What a conversion met that its user should hear of, and why it failed.
-struct Report {
-  int64_t skipped = 0;            // objects (or polygons) not drawable
-  const char* things = "object";  // what they are: "object" or "polygon"
-  bool badfirst = false;          // a drawing whose record 0 is no SAV0DATA record
-  bool shortrecord = false;       // the input ends in a short record, completed with zeros
-  bool endsearly = false;         // a shade file that ends before its end record
-  int passes = 0;                 // passes over the input
-  std::string failure;            // why reading the input failed; empty if it did not
-  int writeerror = 0;             // the error number of a failed write, or 0
-};
+using shapes::Report;
+
 
 // Writes the drawing whose 128-byte records `source` delivers as DXF onto
 // `out`, each object read as `reading` says. False when the input could not

@@ -252,6 +252,26 @@ void pictures() {
   }
 }
 
+// The reading API's target: the kind byte (its value mod 5: 0 told by the
+// bytes, 1 a drawing, 2 a scene, 3 a shade file, 4 a text), then the file.
+void records() {
+  using namespace draw2d;
+  std::string damaged = sampledrawing();
+  damaged[7 * recordsize + 1] = static_cast<char>(20 << 3);  // an unknown status
+  damaged[12 * recordsize + 78] = 12;             // an unknown class
+  damaged[13 * recordsize + 2] = 0;               // level 0
+  putfile("records", "sample-drawing", 0, sampledrawing());
+  putfile("records", "damaged-drawing", 1, damaged.substr(0, damaged.size() - 40));
+  putfile("records", "generated-drawing", 1, generatedrawing(7, 50));
+  putfile("records", "sample-scene", 0, model3d::samplescene());
+  putfile("records", "generated-scene", 2, model3d::generatescene(7, 40));
+  putfile("records", "sample-shade", 3, shade::sampleshade());
+  putfile("records", "shade-ends-early", 3, shade::generateshade(3, 30, 6).substr(0, 100));
+  putfile("records", "drawing-text", 4, totext(drawingtotext(), sampledrawing(), 0));
+  putfile("records", "scene-text", 0, totext(scenetotext(), model3d::samplescene(), 0));
+  putfile("records", "shade-text", 4, totext(shadetotext(), shade::sampleshade(), 0));
+}
+
 void texts() {
   std::string all;
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
@@ -301,6 +321,7 @@ int main(int argc, char** argv) {
   scenes();
   shades();
   pictures();
+  records();
   texts();
   return 0;
 }

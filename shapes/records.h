@@ -15,6 +15,19 @@
 
 namespace shapes {
 
+// What a conversion of a file's records met that its user should hear of,
+// and why it failed.
+struct Report {
+  int64_t skipped = 0;            // objects (or polygons) not drawable, left out
+  const char* things = "object";  // what they are: "object" or "polygon"
+  bool badfirst = false;          // a drawing whose record 0 is no SAV0DATA record
+  bool shortrecord = false;       // the input ends in a short record, completed with zeros
+  bool endsearly = false;         // a shade file that ends before its end record
+  int passes = 0;                 // passes over the input
+  std::string failure;            // why reading the input failed; empty if it did not
+  int writeerror = 0;             // the error number of a failed write of the output, or 0
+};
+
 // What a pass hands the records to.
 class RecordHandler {
  public:

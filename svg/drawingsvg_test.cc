@@ -29,7 +29,7 @@ using svgtest::Drawing;
 struct Rendered {
   bool ok = false;
   std::string svg;
-  svg::Report report;
+  shapes::Report report;
 };
 
 Rendered render(const std::string& drawing, size_t budget = svg::defaultbudget, shapes::Reading reading = {}) {
@@ -225,7 +225,7 @@ TEST(DrawingSvg, TheTextOfADrawingGivesTheSamePicture) {
 
   MemoryFile in(text.output), out;
   shapes::TextSource source(in, textToDrawing, recordsize);
-  svg::Report report;
+  shapes::Report report;
   ASSERT_TRUE(svg::renderdrawing(source, out, "plan.2d", report));
   EXPECT_EQ(out.bytes(), render(drawing).svg);
 

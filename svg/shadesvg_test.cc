@@ -25,7 +25,7 @@ using svgtest::Shade;
 struct Rendered {
   bool ok = false;
   std::string svg;
-  svg::Report report;
+  shapes::Report report;
 };
 
 Rendered render(const std::string& shade) {
@@ -140,7 +140,7 @@ TEST(ShadeSvg, TheTextOfAShadeFileGivesTheSamePicture) {
   MemoryFile in(text.output), out;
   EXPECT_TRUE(shapes::isshadetext(in));
   shapes::TextSource source(in, textToShade, 8);
-  svg::Report report;
+  shapes::Report report;
   ASSERT_TRUE(svg::rendershade(source, out, "picture.shd", report));
   EXPECT_EQ(out.bytes(), render(shade).svg);
   MemoryFile drawingtext("ST:S0   {0}\r\nVR: 54\r\nEOF\r\n");

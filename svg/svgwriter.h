@@ -7,9 +7,12 @@
 #include <string_view>
 
 #include "platform/file.h"
+#include "shapes/records.h"
 #include "svg/bounds.h"
 
 namespace svg {
+
+using shapes::Report;
 
 // Appends `v`, which must be finite, in the shortest form that reads back
 // as the same double ("12.5", "-3", "1e-07"); -0 is written "0".
@@ -41,17 +44,6 @@ void appendbackground(std::string& out, const Frame& frame);
 
 inline constexpr std::string_view tail = "</svg>\n";
 
-// What a rendering met that its user should hear of, and why it failed.
-struct Report {
-  int64_t skipped = 0;     // things not drawn: a coordinate not drawable
-  const char* things = "object";  // what they are: "object" or "polygon"
-  bool badfirst = false;   // a drawing whose record 0 is no SAV0DATA record
-  bool shortrecord = false;  // the input ends in a short record, completed with zeros
-  bool endsearly = false;  // a shade file that ends before its end record
-  int passes = 0;          // passes over the input
-  std::string failure;     // why reading the input failed; empty if it did not
-  int writeerror = 0;      // the error number of a failed write of the output, or 0
-};
 
 // The SVG file being written: writes pieces as they come and keeps the
 // error number of the first write that failed; after that nothing more is
