@@ -4,22 +4,11 @@
 #include <cstdio>
 #include <iconv.h>
 
+#include "text/cp437.h"
+
 namespace dxf {
 
 namespace {
-
-// The code point of each byte of code page 437 through the C library's
-// converter; -1 where it has none.
-long codepoint(iconv_t to32, unsigned char byte) {
-  char in[1] = {static_cast<char>(byte)};
-  unsigned char out[4] = {};
-  char* from = in;
-  char* into = reinterpret_cast<char*>(out);
-  size_t inleft = 1, outleft = 4;
-  if (iconv(to32, &from, &inleft, &into, &outleft) == static_cast<size_t>(-1) || outleft != 0) return -1;
-  return static_cast<long>(out[0]) | static_cast<long>(out[1]) << 8 | static_cast<long>(out[2]) << 16 |
-         static_cast<long>(out[3]) << 24;
-}
 
 // The byte of ANSI_1252 for `code`, or -1 where it has none.
 int ansibyte(iconv_t to1252, long code) {
@@ -46,9 +35,8 @@ using Table = std::array<std::string, 256>;
 
 Table maketable() {
   Table t;
-  iconv_t to32 = iconv_open("UTF-32LE", "IBM437");
   iconv_t to1252 = iconv_open("WINDOWS-1252", "UTF-32LE");
-  bool converters = to32 != reinterpret_cast<iconv_t>(-1) && to1252 != reinterpret_cast<iconv_t>(-1);
+  bool converter = to1252 != reinterpret_cast<iconv_t>(-1);
   for (int b = 0; b < 256; ++b) {
     unsigned char byte = static_cast<unsigned char>(b);
     if (byte == '\t' || byte == '\n' || byte == '\r') {
@@ -59,14 +47,10 @@ Table maketable() {
       t[b] = escape('\\');
     } else if (byte < 127) {
       t[b] = std::string(1, static_cast<char>(byte));
-    } else if (!converters) {
-      t[b] = escape(0xFFFD);
     } else {
-      long code = codepoint(to32, byte);
-      int ansi = code < 0 ? -1 : ansibyte(to1252, code);
-      if (code < 0) {
-        t[b] = escape(0xFFFD);
-      } else if (ansi >= 0xA0 || (ansi >= 0x80 && code > 0xFF)) {
+      long code = cp437char(byte);
+      int ansi = converter ? ansibyte(to1252, code) : -1;
+      if (ansi >= 0xA0 || (ansi >= 0x80 && code > 0xFF)) {
         // The upper half of ANSI_1252; its bytes 0x80 to 0x9F only where
         // they are the letters of that code page, never C1 controls.
         t[b] = std::string(1, static_cast<char>(ansi));
@@ -75,8 +59,7 @@ Table maketable() {
       }
     }
   }
-  if (to32 != reinterpret_cast<iconv_t>(-1)) iconv_close(to32);
-  if (to1252 != reinterpret_cast<iconv_t>(-1)) iconv_close(to1252);
+  if (converter) iconv_close(to1252);
   return t;
 }
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "tarvo/dostext.h"
+#include "text/cp437.h"
 #include "tarvo/records.h"
 #include "tarvo/roundtrip.h"
 #include "tarvo/tarvo.h"
@@ -191,7 +191,7 @@ class Keep final : public tarvo::Sink {
 // The console bytes as text: the DOS code page in UTF-8, CR LF as LF, and
 // the message on its own: no meter, no bells, no blank lines.
 std::pair<std::string, std::string> consoletext(const std::string& bytes) {
-  std::string all = tarvo::detail::utf8of(bytes);
+  std::string all = utf8of(bytes);
   std::string text;
   for (char c : all) {
     if (c != '\r') text += c;

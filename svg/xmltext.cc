@@ -1,13 +1,12 @@
 #include "svg/xmltext.h"
 
-#include <cerrno>
 #include <cstdint>
+
+#include "text/cp437.h"
 
 namespace svg {
 
 namespace {
-
-const iconv_t noconverter = reinterpret_cast<iconv_t>(-1);
 
 // The length of the well-formed UTF-8 sequence of an XML character that
 // begins at text[i], or 0 if none does.
@@ -71,48 +70,9 @@ void appendxml(std::string& out, std::string_view text) {
   }
 }
 
-DosText::DosText() : converter_(iconv_open("UTF-8", "CP437")) {}
-
-DosText::~DosText() {
-  if (converter_ != noconverter) iconv_close(converter_);
-}
-
 void DosText::append(std::string& out, std::string_view dos) {
   utf8_.clear();
-  if (converter_ == noconverter) {
-    for (char c : dos) {
-      if (static_cast<unsigned char>(c) < 0x80) {
-        utf8_ += c;
-      } else {
-        utf8_ += replacement;
-      }
-    }
-    appendxml(out, utf8_);
-    return;
-  }
-  // A byte of code page 437 takes at most three bytes of UTF-8.
-  utf8_.resize(dos.size() * 3 + 4);
-  // iconv takes its input as char** but does not write through it.
-  char* in = const_cast<char*>(dos.data());
-  size_t inleft = dos.size();
-  char* to = utf8_.data();
-  size_t toleft = utf8_.size();
-  while (inleft > 0) {
-    if (iconv(converter_, &in, &inleft, &to, &toleft) != static_cast<size_t>(-1)) break;
-    if (errno == E2BIG) break;  // cannot happen with the room above
-    // A byte the converter refuses (or cuts short): U+FFFD for it, and on.
-    size_t used = static_cast<size_t>(to - utf8_.data());
-    utf8_.resize(used);
-    utf8_ += replacement;
-    utf8_.resize(utf8_.size() + (inleft - 1) * 3 + 4);
-    to = utf8_.data() + used + replacement.size();
-    toleft = utf8_.size() - used - replacement.size();
-    ++in;
-    --inleft;
-    iconv(converter_, nullptr, nullptr, nullptr, nullptr);
-  }
-  iconv(converter_, nullptr, nullptr, nullptr, nullptr);
-  utf8_.resize(static_cast<size_t>(to - utf8_.data()));
+  appendutf8(utf8_, dos);
   appendxml(out, utf8_);
 }
 

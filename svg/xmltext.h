@@ -1,9 +1,8 @@
 // Texts of the binary files as XML text: the DOS code page (437) turned into
-// UTF-8 through the C library's iconv, and every text escaped so that no
-// byte of a drawing can break the SVG that shows it.
+// UTF-8 (text/cp437.h), and every text escaped so that no byte of a drawing
+// can break the SVG that shows it.
 #pragma once
 
-#include <iconv.h>
 #include <string>
 #include <string_view>
 
@@ -25,22 +24,14 @@ inline constexpr std::string_view replacement = "\xEF\xBF\xBD";
 // Everything else is copied as it stands.
 void appendxml(std::string& out, std::string_view utf8);
 
-// The converter from code page 437 to UTF-8, opened once.
+// Code-page-437 texts as XML text, with a buffer reused from text to text.
 class DosText {
  public:
-  DosText();
-  ~DosText();
-  DosText(const DosText&) = delete;
-  DosText& operator=(const DosText&) = delete;
-
   // Appends the code-page-437 text `dos` to `out`, converted to UTF-8 and
-  // escaped with appendxml. A byte that the converter refuses becomes
-  // U+FFFD; where the C library has no converter for the code page at all,
-  // ASCII is kept and every byte above 127 becomes U+FFFD.
+  // escaped with appendxml.
   void append(std::string& out, std::string_view dos);
 
  private:
-  iconv_t converter_;
   std::string utf8_;  // the converted text before escaping, reused
 };
 

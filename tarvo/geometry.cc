@@ -1,7 +1,7 @@
 #include "tarvo/geometry.h"
 
 #include "shapes/shapes.h"
-#include "tarvo/dostext.h"
+#include "text/cp437.h"
 
 namespace tarvo {
 

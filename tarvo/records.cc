@@ -19,7 +19,7 @@
 #include "model3d/texttoscene.h"
 #include "shade/shadelayout.h"
 #include "shade/shadetext.h"
-#include "tarvo/dostext.h"
+#include "text/cp437.h"
 #include "tarvo/geometry.h"
 #include "tarvo/walk.h"
 

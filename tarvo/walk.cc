@@ -4,7 +4,7 @@
 
 #include "interchange/fieldtext.h"
 #include "text/bits.h"
-#include "tarvo/dostext.h"
+#include "text/cp437.h"
 
 namespace tarvo::detail {
 

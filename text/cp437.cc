@@ -1,14 +1,12 @@
-#include "tarvo/dostext.h"
+#include "text/cp437.h"
 
 #include <cstdint>
-
-namespace tarvo::detail {
 
 namespace {
 
 // The characters of bytes 128 to 255 of code page 437. A table rather than
-// the C library's converter: it does not depend on the locales installed,
-// and it is the same on every thread at no cost.
+// the C library's converter: it does not depend on the converters
+// installed, and it is the same on every thread at no cost.
 constexpr char16_t high[128] = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
     0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
@@ -23,6 +21,8 @@ constexpr char16_t high[128] = {
 };
 
 }  // namespace
+
+char32_t cp437char(unsigned char byte) { return byte < 0x80 ? byte : high[byte - 0x80]; }
 
 void appendutf8(std::string& out, std::string_view dos) {
   for (char c : dos) {
@@ -42,4 +42,3 @@ void appendutf8(std::string& out, std::string_view dos) {
   }
 }
 
-}  // namespace tarvo::detail
