@@ -11,6 +11,7 @@ void Evictions::add(Output& out) {
   }
   Output left;
   left.dir = out.dir;
+  left.stage = out.stage;
   left.owndir = false;
   left.kept = std::move(out.kept);
   left.keptarming = out.keptarming;

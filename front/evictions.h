@@ -20,9 +20,9 @@ class Evictions {
   ~Evictions() { evict(); }
 
   // Takes the hidden name that `out` holds of the file it replaced
-  // (nothing when it holds none). A directory that the batch holds open
-  // (`out.dir`, not the output's own) must stay open until evict() has
-  // removed the name.
+  // (nothing when it holds none). The directories that the batch holds open
+  // (`out.dir`, not the output's own, and `out.stage`) must stay open until
+  // evict() has removed the name.
   void add(Output& out);
   // Removes every name handed over so far; on any thread.
   void evict();

@@ -34,13 +34,15 @@ interchange::Carry carryfrom(std::shared_future<int64_t> before) {
 }  // namespace
 
 FileJob::FileJob(const Mode& mode, const interchange::Options& options, FileNames names,
-                 std::shared_future<int64_t> before, bool inbatch, int outdir, Evictions* evictions)
+                 std::shared_future<int64_t> before, bool inbatch, int outdir, Evictions* evictions,
+                 Staging* staging)
     : mode_(mode),
       options_(options),
       names_(std::move(names)),
       inbatch_(inbatch),
       outdir_(outdir),
       evictions_(evictions),
+      staging_(staging),
       carry_(carryfrom(std::move(before))),
       left_(leaving_.get_future().share()) {
   // A file that may be run again shows no failure it may not meet again.
@@ -148,7 +150,8 @@ void FileJob::translate(Console& console) {
   // A device or FIFO takes what is written at once, and its open may wait
   // (a FIFO for a reader): it is opened only in its turn, so that nothing
   // goes to it from a file that is never shown.
-  output_ = outputopen(file_, target_, outdir_, [this] { return sink_.waitturn(); });
+  int stage = staging_ != nullptr ? staging_->mine() : -1;
+  output_ = outputopen(file_, target_, outdir_, stage, [this] { return sink_.waitturn(); });
   if (!console.ioresult(output_)) return;
 
   interchange::Context ctx{options_, console, *diskfile(input_), *diskfile(output_), carry_};

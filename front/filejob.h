@@ -18,6 +18,7 @@
 #include "platform/file.h"
 #include "front/inorder.h"
 #include "platform/outfile.h"
+#include "platform/staging.h"
 #include "text/paths.h"
 
 // The names of one file: the parts of the input and of the output, and, in
@@ -40,9 +41,11 @@ class FileJob final : public OrderedJob {
   // line and brings its directory to disk itself).
   // `evictions`, in a batch, takes the files that its outputs replace, to
   // be removed by its workers (and removes those it holds as a file's work
-  // begins); null outside a batch.
+  // begins); `staging` gives the private directory where the worker makes
+  // the output. Both null outside a batch.
   FileJob(const Mode& mode, const interchange::Options& options, FileNames names,
-          std::shared_future<int64_t> before, bool inbatch, int outdir, Evictions* evictions = nullptr);
+          std::shared_future<int64_t> before, bool inbatch, int outdir, Evictions* evictions = nullptr,
+          Staging* staging = nullptr);
   ~FileJob() override;
 
   // What this file leaves for the next: ready once its work is done.
@@ -76,6 +79,7 @@ class FileJob final : public OrderedJob {
   bool inbatch_;
   int outdir_;
   Evictions* evictions_;
+  Staging* staging_;
   std::string inpath_;   // the names as the messages show them
   std::string outpath_;  // (in "removing" too)
   std::string source_;   // the files themselves, in the system's form

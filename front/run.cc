@@ -12,6 +12,7 @@
 #include "platform/drive.h"
 #include "front/inorder.h"
 #include "platform/outfile.h"
+#include "platform/staging.h"
 #include "text/strings.h"
 #include "platform/sys.h"
 
@@ -95,18 +96,23 @@ bool translationRun(const Mode& mode, const std::string& firstName, const std::s
   // What each file made leaves for the next, kept for the files under way:
   // a file may be made again, after the file before it has ended.
   std::map<size_t, std::shared_future<int64_t>> left;
-  Evictions evictions;
-  bool done = runinorder(workers, window, [&](size_t index) -> std::unique_ptr<OrderedJob> {
-    if (index >= files.size()) return nullptr;
-    std::shared_future<int64_t> before;
-    if (auto found = left.find(index - 1); index > 0 && found != left.end()) before = found->second;
-    auto job = std::make_unique<FileJob>(mode, options, files[index], before, batch, outdir,
-                                         batch ? &evictions : nullptr);
-    left[index] = job->left();
-    left.erase(left.begin(), left.lower_bound(index >= window + 1 ? index - window - 1 : 0));
-    return job;
-  });
-  evictions.evict();
+  bool done;
+  {
+    // Made before the evictions, removed after them: the files that the
+    // outputs replace land in the staging directories.
+    Staging staging(outdir, workers);
+    Evictions evictions;
+    done = runinorder(workers, window, [&](size_t index) -> std::unique_ptr<OrderedJob> {
+      if (index >= files.size()) return nullptr;
+      std::shared_future<int64_t> before;
+      if (auto found = left.find(index - 1); index > 0 && found != left.end()) before = found->second;
+      auto job = std::make_unique<FileJob>(mode, options, files[index], before, batch, outdir,
+                                           batch ? &evictions : nullptr, batch ? &staging : nullptr);
+      left[index] = job->left();
+      left.erase(left.begin(), left.lower_bound(index >= window + 1 ? index - window - 1 : 0));
+      return job;
+    });
+  }  // what the outputs replaced removed, then the staging directories
   // The names the batch gave its outputs reach the disk with their directory.
   if (outdir >= 0) {
     sys::fsync(outdir);

@@ -9,10 +9,8 @@
 #include "platform/file.h"
 #include "platform/sys.h"
 
-namespace {
-
-// A new hidden name: a batch never finds it, and O_EXCL (or linkat) makes
-// sure it is nobody else's file.
+// A batch never finds a hidden name, and O_EXCL (or linkat) makes sure it
+// is nobody else's file.
 std::string hiddenname() {
   // One source of each thread: the files of a batch are made side by side.
   thread_local std::mt19937_64 random{std::random_device{}()};
@@ -21,6 +19,8 @@ std::string hiddenname() {
   for (int i = 0; i < 10; ++i) name += letters[random() % (sizeof letters - 1)];
   return name;
 }
+
+namespace {
 
 constexpr int attempts = 100;
 
@@ -65,10 +65,10 @@ int opennamed(Output& out) {
     // could miss.
     int fd = -1;
     errno = EINTR;
-    if (sys::holdsignals(true)) fd = sys::openat(out.dir, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+    if (sys::holdsignals(true)) fd = sys::openat(out.stage, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
     if (fd >= 0) {
       out.temp = name;
-      out.arming = sys::removeonsignal(out.dir, name);
+      out.arming = sys::removeonsignal(out.stage, name);
     }
     int saved = errno;
     sys::holdsignals(false);
@@ -82,19 +82,19 @@ int opennamed(Output& out) {
   return -1;
 }
 
-// Gives the nameless file of `fd` the name `name` in the directory, armed
-// for removal by a signal until the output is complete. False (errno EEXIST
-// among others) when the name is taken.
-bool linkname(Output& out, int fd, const std::string& name) {
+// Gives the nameless file of `fd` the name `name` in the directory `dir`,
+// armed for removal by a signal until the output is complete. False (errno
+// EEXIST among others) when the name is taken.
+bool linkname(Output& out, int fd, int dir, const std::string& name) {
   int linked = -1;
   errno = EINTR;
   if (sys::holdsignals(true)) {
-    linked = sys::linkat(AT_FDCWD, procpath(fd), out.dir, name, AT_SYMLINK_FOLLOW);
-    if (linked != 0 && errno == ENOENT) linked = sys::linkat(fd, "", out.dir, name, AT_EMPTY_PATH);
+    linked = sys::linkat(AT_FDCWD, procpath(fd), dir, name, AT_SYMLINK_FOLLOW);
+    if (linked != 0 && errno == ENOENT) linked = sys::linkat(fd, "", dir, name, AT_EMPTY_PATH);
   }
   if (linked == 0) {
     out.temp = name;
-    out.arming = sys::removeonsignal(out.dir, name);
+    out.arming = sys::removeonsignal(dir, name);
   }
   int saved = errno;
   sys::holdsignals(false);
@@ -104,7 +104,7 @@ bool linkname(Output& out, int fd, const std::string& name) {
 
 bool linkhidden(Output& out, int fd) {
   for (int attempt = 0; attempt < attempts; ++attempt) {
-    if (linkname(out, fd, hiddenname())) return true;
+    if (linkname(out, fd, out.stage, hiddenname())) return true;
     if (errno != EEXIST) return false;
   }
   return false;
@@ -112,18 +112,18 @@ bool linkhidden(Output& out, int fd) {
 
 void dropkept(Output& out) {
   if (out.kept.empty()) return;
-  sys::unlinkat(out.dir, out.kept);
+  sys::unlinkat(out.stage, out.kept);
   sys::keeponsignal(out.keptarming);
   out.keptarming = -1;
   out.kept.clear();
 }
 
-// True while `name` in the directory names the file that `written`
+// True while `name` in the directory `dir` names the file that `written`
 // describes: another user who may write the directory can rename or replace
 // any name in it.
-bool names(const Output& out, const std::string& name, const struct stat& written) {
+bool names(int dir, const std::string& name, const struct stat& written) {
   struct stat named;
-  if (sys::fstatat(out.dir, name, named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != written.st_dev ||
+  if (sys::fstatat(dir, name, named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != written.st_dev ||
       named.st_ino != written.st_ino) {
     errno = EEXIST;
     return false;
@@ -153,7 +153,8 @@ int outputdir(const std::string& host) {
   return opendir(slash == std::string::npos ? "." : host.substr(0, slash + 1));
 }
 
-int outputopen(Output& out, const std::string& host, int heldir, const std::function<bool()>& beforestream) {
+int outputopen(Output& out, const std::string& host, int heldir, int stage,
+               const std::function<bool()>& beforestream) {
   closedir(out);
   out = Output{};
   out.path = host;
@@ -188,8 +189,10 @@ int outputopen(Output& out, const std::string& host, int heldir, const std::func
   out.owndir = heldir < 0;
   out.dir = heldir >= 0 ? heldir : opendir(dir);
   if (out.dir < 0) return -1;
+  out.privatestage = stage >= 0;
+  out.stage = out.privatestage ? stage : out.dir;
 
-  int fd = sys::openat(out.dir, ".", O_TMPFILE | O_RDWR, 0666);
+  int fd = sys::openat(out.stage, ".", O_TMPFILE | O_RDWR, 0666);
   if (fd >= 0) {
     struct stat linkable;
     if (sys::stat(procpath(fd), linkable) == 0 || geteuid() == 0) {
@@ -230,22 +233,23 @@ int outputplace(Output& out, int& handle, bool syncdir) {
   const struct stat& written = out.written;
   // A nameless file for a new output takes its real name at once (the link
   // fails if a file of that name has come meanwhile); else a hidden name
-  // first, renamed over the earlier file below.
+  // first, renamed over the earlier file below. (`temp` is always a name of
+  // `stage`: a file made in a private directory takes a hidden name there.)
   bool placed = false;
   if (out.nameless) {
-    placed = !out.earlier && linkname(out, handle, out.name);
+    placed = !out.earlier && out.stage == out.dir && linkname(out, handle, out.dir, out.name);
     if (!placed && !linkhidden(out, handle)) return failsave(handle);
   }
-  if (!names(out, out.temp, written)) return failsave(handle);
+  if (!names(out.stage, out.temp, written)) return failsave(handle);
   if (filefinish(handle) != 0) return 0;
-  if (!placed && sys::renameat(out.dir, out.temp, out.dir, out.name) != 0) return 0;
+  if (!placed && sys::renameat(out.stage, out.temp, out.dir, out.name) != 0) return 0;
   sys::keeponsignal(out.arming);
   out.arming = -1;
   out.temp.clear();
   // What was renamed may have been swapped for another file at the last
   // moment: then the output is lost, and the run must not claim it saved.
   // (A file linked straight to its name was asked for that name above.)
-  if (!placed && !names(out, out.name, written)) return 0;
+  if (!placed && !out.privatestage && !names(out.dir, out.name, written)) return 0;
   // The new name itself reaches the disk with the directory. The output is
   // in place whatever this answers: a file system may not sync directories.
   if (syncdir) sys::fsync(out.dir);
@@ -256,7 +260,7 @@ int outputplace(Output& out, int& handle, bool syncdir) {
 int outputstage(Output& out, int& handle) {
   if (out.direct) return 1;
   if (out.nameless && !linkhidden(out, handle)) return failsave(handle);
-  if (!names(out, out.temp, out.written)) return failsave(handle);
+  if (!names(out.stage, out.temp, out.written)) return failsave(handle);
   return filefinish(handle) == 0 ? 1 : 0;
 }
 
@@ -266,18 +270,19 @@ int outputname(Output& out, int& handle) {
   // armed as it was, and is removed later, by whoever has time. (Where the
   // file system cannot swap, or the earlier file is gone, the rename frees
   // it here.)
-  if (out.earlier && sys::exchangeat(out.dir, out.temp, out.dir, out.name) == 0) {
+  if (out.earlier && sys::exchangeat(out.stage, out.temp, out.dir, out.name) == 0) {
     out.kept = std::move(out.temp);
     out.keptarming = out.arming;
   } else {
-    if (sys::renameat(out.dir, out.temp, out.dir, out.name) != 0) return 0;
+    if (sys::renameat(out.stage, out.temp, out.dir, out.name) != 0) return 0;
     sys::keeponsignal(out.arming);
   }
   out.arming = -1;
   out.temp.clear();
   // What was renamed may have been swapped for another file since it was
   // checked: then the output is lost, and the run must not claim it saved.
-  return names(out, out.name, out.written) ? 1 : 0;
+  // Nobody else can change a name of a private directory.
+  return out.privatestage || names(out.dir, out.name, out.written) ? 1 : 0;
 }
 
 void outputevict(Output& out) { dropkept(out); }
@@ -290,7 +295,7 @@ int outputsave(Output& out, int& handle) {
 void outputdrop(Output& out, int& handle) {
   fileclose(handle);
   if (!out.temp.empty()) {
-    sys::unlinkat(out.dir, out.temp);
+    sys::unlinkat(out.stage, out.temp);
     sys::keeponsignal(out.arming);
     out.arming = -1;
     out.temp.clear();

@@ -15,7 +15,9 @@ struct Output {
   std::string name;        // its last component
   int dir = -1;            // the directory that holds it, open
   bool owndir = true;      // opened here (else the caller's, kept open)
-  std::string temp;        // the file's hidden name in `dir`, while it has one
+  int stage = -1;          // the directory of `temp` and `kept`: `dir`, or
+  bool privatestage = false;  // a batch's private one (see Staging)
+  std::string temp;        // the file's hidden name in `stage`, while it has one
   int arming = -1;         // its removal on a signal
   std::string kept;        // the hidden name of the earlier file, once the
   int keptarming = -1;     // output has replaced it, and its removal on a signal
@@ -40,13 +42,17 @@ struct Output {
 // its creation would be (EISDIR, EACCES).
 // A batch that writes many outputs into one directory opens it once
 // (outputdir, -1 with errno on failure) and gives it as `dir`; it stays the
-// caller's to close. Without it, the directory is opened here.
+// caller's to close. Without it, the directory is opened here. A batch may
+// also give a private directory of its own inside `dir` as `stage` (see
+// Staging): the file is then made and given its hidden name there.
 // A device or FIFO may wait in its open (a FIFO for a reader): when
 // `beforestream` is given, it is called before one is opened, and its false
 // fails the open (ECANCELED) with nothing opened.
-int outputopen(Output& out, const std::string& host, int dir = -1,
+int outputopen(Output& out, const std::string& host, int dir = -1, int stage = -1,
                const std::function<bool()>& beforestream = {});
 int outputdir(const std::string& host);
+// A new hidden name: ".tarvo-" and ten letters and digits, at random.
+std::string hiddenname();
 
 // Puts the output written through `handle` in place. In this order: pending
 // output is written; the permission bits of the earlier file of the real
@@ -81,7 +87,8 @@ int outputplace(Output& out, int& handle, bool syncdir = true);
 // is then closed, the hidden name stays for outputdrop). A stream is left as
 // it is. outputname, in the output's turn, is the rest: the hidden name
 // takes the real name and is checked to name the file written (a stream is
-// written out and closed); 1, or 0 with errno. An earlier file of the real
+// written out and closed); 1, or 0 with errno. (In a private directory the
+// name stays the file's: it needs no check.) An earlier file of the real
 // name swaps names with the output, where the file system can: so the
 // rename frees none of its blocks, and on success it is left under the
 // hidden name, armed for removal by a signal, in `out.kept`, for

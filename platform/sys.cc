@@ -214,6 +214,8 @@ bool writeall(int fd, const void* buffer, size_t count) {
 off_t lseek(int fd, off_t offset, int whence) { return ::lseek(fd, offset, whence); }
 int unlink(const std::string& path) { return ::unlink(path.c_str()); }
 int unlinkat(int dir, const std::string& name) { return ::unlinkat(dir, name.c_str(), 0); }
+int mkdirat(int dir, const std::string& name, mode_t mode) { return ::mkdirat(dir, name.c_str(), mode); }
+int rmdirat(int dir, const std::string& name) { return ::unlinkat(dir, name.c_str(), AT_REMOVEDIR); }
 int renameat(int fromdir, const std::string& from, int todir, const std::string& to) {
   return ::renameat(fromdir, from.c_str(), todir, to.c_str());
 }
@@ -295,6 +297,7 @@ sigset_t endingset() {
 constexpr int armslots = 1024;
 struct Armed {
   int dir = -1;
+  int flags = 0;  // AT_REMOVEDIR for a directory
   char name[NAME_MAX + 1] = {};
   std::atomic<int> on{0};
 };
@@ -317,8 +320,11 @@ void onending(int number) {
     struct timespec pause = {0, 100000};
     nanosleep(&pause, nullptr);
   }
-  for (Armed& slot : armed) {
-    if (slot.on.load() == 1) ::unlinkat(slot.dir, slot.name, 0);
+  // The files first: a directory goes once it is empty.
+  for (int flags : {0, AT_REMOVEDIR}) {
+    for (Armed& slot : armed) {
+      if (slot.on.load() == 1 && slot.flags == flags) ::unlinkat(slot.dir, slot.name, flags);
+    }
   }
   struct sigaction action = {};
   action.sa_handler = SIG_DFL;
@@ -343,7 +349,7 @@ void removeonendingsignals() {
   }
 }
 
-int removeonsignal(int dir, const std::string& name) {
+int removeonsignal(int dir, const std::string& name, bool directory) {
   if (name.size() >= sizeof armed[0].name) return -1;
   for (int n = 0; n < armslots; ++n) {
     Armed& slot = armed[n];
@@ -351,6 +357,7 @@ int removeonsignal(int dir, const std::string& name) {
     if (!slot.on.compare_exchange_strong(free, 2)) continue;
     std::memcpy(slot.name, name.c_str(), name.size() + 1);
     slot.dir = dir;
+    slot.flags = directory ? AT_REMOVEDIR : 0;
     slot.on.store(1);
     return n;
   }

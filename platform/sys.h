@@ -30,6 +30,9 @@ ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset);
 off_t lseek(int fd, off_t offset, int whence);
 int unlink(const std::string& path);
 int unlinkat(int dir, const std::string& name);
+int mkdirat(int dir, const std::string& name, mode_t mode);
+// Removes the empty directory `name` of `dir`.
+int rmdirat(int dir, const std::string& name);
 int renameat(int fromdir, const std::string& from, int todir, const std::string& to);
 // Swaps the two names (both must exist) in one step; -1 with errno (EINVAL
 // where the file system cannot) otherwise.
@@ -69,11 +72,13 @@ void standardstreams();
 void removeonendingsignals();
 
 // Arms the removal of the file `name` of the directory open as `dir` (a
-// temporary file with a name) by the handlers of removeonendingsignals.
-// Call it only between holdsignals(true) and holdsignals(false). Returns the
-// arming, for keeponsignal, or -1 (nothing armed) when too many files are
-// armed at once or the name is too long.
-int removeonsignal(int dir, const std::string& name);
+// temporary file with a name) by the handlers of removeonendingsignals, or,
+// with `directory`, of that empty directory: the handlers remove every armed
+// file before any armed directory, so a directory that holds only armed
+// files goes too. Call it only between holdsignals(true) and
+// holdsignals(false). Returns the arming, for keeponsignal, or -1 (nothing
+// armed) when too many names are armed at once or the name is too long.
+int removeonsignal(int dir, const std::string& name, bool directory = false);
 // Disarms what removeonsignal armed; -1 does nothing. Safe at any time.
 void keeponsignal(int arming);
 
