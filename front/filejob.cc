@@ -47,6 +47,9 @@ FileJob::FileJob(const Mode& mode, const interchange::Options& options, FileName
       left_(leaving_.get_future().share()) {
   // A file that may be run again shows no failure it may not meet again.
   sink_.holdfailures(shortof);
+}
+
+void FileJob::name() {
   const PathParts& in = names_.in;
   const PathParts& out = names_.out;
   inpath_ = pathbuild(in.dir, in.name, in.ext);
@@ -68,6 +71,8 @@ FileJob::~FileJob() {
 }
 
 void FileJob::work() {
+  // Named before it is known to have begun: lead() looks at the source then.
+  name();
   began_ = true;
   if (evictions_ != nullptr) evictions_->evict();
   {
@@ -170,6 +175,16 @@ void FileJob::translate(Console& console) {
   // only what must be in order.
   if (inbatch_ && !console.ioresult(outputstage(file_, output_) ? 0 : -1)) return;
   ending_ = Ending::ready;
+  // The closing lines too are ready ahead of the turn; they go out once the
+  // output has its name.
+  MemorySink closing;
+  {
+    Console lines(closing);
+    lines.printf(mode_.closing, crlf);
+    lines.printf("%sSaving %s...%s", crlf, shownname(outpath_).c_str(), crlf);
+    if (inbatch_) lines.write(crlf);
+  }
+  closing_ = closing.bytes();
 }
 
 bool FileJob::abort(bool removing) {
@@ -207,15 +222,9 @@ bool FileJob::finish() {
   }
   // The closing lines of a file that is done go out with what it said, in
   // one piece: nothing can come between them.
-  MemorySink closing;
-  {
-    Console lines(closing);
-    lines.printf(mode_.closing, crlf);
-    lines.printf("%sSaving %s...%s", crlf, shownname(outpath_).c_str(), crlf);
-    if (inbatch_) lines.write(crlf);
-  }
   fileclose(input_);
-  conwrite(shown + closing.bytes());
+  shown += closing_;
+  conwrite(shown);
   if (evictions_ != nullptr) evictions_->add(file_);
   return true;
 }

@@ -67,6 +67,9 @@ class FileJob final : public OrderedJob {
  private:
   enum class Ending { ready, abort, abortremoving };
 
+  // The names as the messages show them and the files themselves: made by
+  // the work, off the thread that shows the files.
+  void name();
   void translate(Console& console);
   bool abort(bool removing);
   // The opening message, and the not-found message of the input.
@@ -84,6 +87,7 @@ class FileJob final : public OrderedJob {
   std::string outpath_;  // (in "removing" too)
   std::string source_;   // the files themselves, in the system's form
   std::string target_;
+  std::string closing_;  // the closing lines of a file whose output is ready
   interchange::Carry carry_;
   std::promise<int64_t> leaving_;
   std::shared_future<int64_t> left_;
