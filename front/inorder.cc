@@ -13,9 +13,6 @@ namespace {
 
 struct Slot {
   std::unique_ptr<OrderedJob> job;
-  // A job finished before this one was added, freed by the worker that takes
-  // this one: freeing it is no work that must be done in order.
-  std::unique_ptr<Slot> finished;
   size_t index = 0;
   bool started = false;
   bool done = false;
@@ -43,15 +40,13 @@ class Runner {
   // that sleeps is woken only when there are more jobs waiting than working
   // workers, which take the next job as they finish one: waking costs the
   // calling thread, which has the work that must be done in order.
-  void add(std::unique_ptr<OrderedJob> job, size_t index, std::unique_ptr<Slot> finished) {
-    auto slot = std::make_unique<Slot>();
-    slot->job = std::move(job);
-    slot->index = index;
-    slot->finished = std::move(finished);
+  void add(std::unique_ptr<OrderedJob> job, size_t index) {
     bool wake;
     {
       std::lock_guard lock(mutex_);
-      slots_.push_back(std::move(slot));
+      slots_.push_back(std::make_unique<Slot>());
+      slots_.back()->job = std::move(job);
+      slots_.back()->index = index;
       pending_.push_back(slots_.back().get());
       wake = sleepers_ > 0 && pending_.size() > workers_ - sleepers_;
     }
@@ -117,7 +112,6 @@ class Runner {
       pending_.pop_front();
       slot->started = true;
       lock.unlock();
-      slot->finished.reset();
       slot->job->work();
       lock.lock();
       slot->done = true;
@@ -154,7 +148,6 @@ bool runinorder(unsigned workers, size_t window, const std::function<std::unique
     return true;
   }
   Runner runner(workers);
-  std::unique_ptr<Slot> finished;  // the last job finished, until a job is added
   window = std::max<size_t>(window, 1);
   bool made = true;
   for (;;) {
@@ -164,7 +157,7 @@ bool runinorder(unsigned workers, size_t window, const std::function<std::unique
         made = false;
         break;
       }
-      runner.add(std::move(job), next++, std::move(finished));
+      runner.add(std::move(job), next++);
     }
     if (runner.size() == 0) return true;
     runner.front().lead();
@@ -191,6 +184,5 @@ bool runinorder(unsigned workers, size_t window, const std::function<std::unique
       runner.abandon();
       return false;
     }
-    finished = std::move(slot);
   }
 }

@@ -1,9 +1,8 @@
 // Work on many threads, finished in order: jobs run on a pool of worker
 // threads, and the calling thread finishes them one by one in the order they
 // were made, so that what the user sees is what one job after another would
-// have shown. At most `window` jobs are under way at a time, and each
-// finished one is freed by the worker that takes the next job made after
-// it, so memory stays bounded whatever the number of jobs.
+// have shown. At most `window` jobs exist at a time, so memory stays bounded
+// whatever the number of jobs.
 #pragma once
 
 #include <cstddef>
@@ -43,10 +42,9 @@ class OrderedJob {
 
 // Makes jobs 0, 1, ... with `make(index)` (on the calling thread, in order,
 // but for a job made again) until it returns null, runs them on up to
-// `workers` threads and finishes them in order. At most `window` jobs are
-// under way at a time, and about as many finished ones wait to be freed.
-// With one worker, each job is made, led, worked and finished on the calling
-// thread before the next is made. The workers are started with
+// `workers` threads and finishes them in order. At most `window` jobs exist
+// at a time. With one worker, each job is made, led, worked and finished on
+// the calling thread before the next is made. The workers are started with
 // SIGINT, SIGTERM and SIGHUP blocked: those signals are taken by the calling
 // thread only. Returns false when a job's finish() ended the run.
 bool runinorder(unsigned workers, size_t window, const std::function<std::unique_ptr<OrderedJob>(size_t)>& make);

@@ -66,8 +66,7 @@ TEST(RunInOrder, FinishesInOrderOnManyThreads) {
     for (int i = 0; i < 100; ++i) all.push_back(i);
     EXPECT_EQ(log.finished, all);
     EXPECT_TRUE(log.dropped.empty());
-    // The window's jobs, and as many finished ones that the workers free.
-    EXPECT_LE(log.mostalive.load(), static_cast<int>(2 * 2 * workers));
+    EXPECT_LE(log.mostalive.load(), static_cast<int>(2 * workers));
     EXPECT_LE(log.mostworking.load(), static_cast<int>(workers));
     if (workers > 1) {
       EXPECT_GT(log.mostworking.load(), 1) << workers;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
-#include <set>
+#include <unordered_set>
 #include <thread>
 #include <vector>
 
@@ -43,16 +43,17 @@ size_t windowfor(unsigned workers) {
 
 // The names of a file of a batch that the directory search found under
 // `found`, lower-cased for the names shown.
-FileNames foundnames(const FileNames& pattern, const std::string& found) {
-  std::string lowered = found;
+FileNames foundnames(const FileNames& pattern, std::string found) {
+  FileNames names = pattern;
+  std::string& lowered = names.in.name;
+  lowered = found;
   strlower(lowered);
   size_t dot = lowered.rfind('.');
   size_t stem = dot == std::string::npos ? lowered.size() : dot;
-  FileNames names = pattern;
-  names.in.name = lowered.substr(0, stem);
-  names.out.name = names.in.name;
-  names.in.ext = lowered.substr(stem);
-  names.found = found;
+  names.in.ext.assign(lowered, stem);
+  lowered.resize(stem);
+  names.out.name = lowered;
+  names.found = std::move(found);
   return names;
 }
 
@@ -65,9 +66,12 @@ std::vector<FileNames> listing(const FileNames& pattern) {
   std::vector<FileNames> files;
   std::string prefix = dirnormal(pattern.in.dir);
   if (!driveready(prefix + "x")) return files;
-  std::set<std::string> outputs;
-  for (const std::string& found : findnames(prefix + "*" + pattern.in.ext)) {
-    FileNames names = foundnames(pattern, found);
+  std::vector<std::string> found = findnames(prefix + "*" + pattern.in.ext);
+  files.reserve(found.size());
+  std::unordered_set<std::string> outputs;
+  outputs.reserve(found.size());
+  for (std::string& name : found) {
+    FileNames names = foundnames(pattern, std::move(name));
     size_t dot = names.found.rfind('.');
     names.collides = !outputs.insert(names.found.substr(0, dot) + names.out.ext).second;
     files.push_back(std::move(names));

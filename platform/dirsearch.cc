@@ -55,16 +55,16 @@ std::vector<FoundFile> listed(const std::string& pattern, bool dated) {
   DIR* stream = opendir(opened.c_str());
   if (stream == nullptr) return files;
   while (dirent* entry = readdir(stream)) {
-    std::string name = entry->d_name;
+    std::string_view name = entry->d_name;
     if (name.empty() || name[0] == '.' || !endswith(name, suffix)) continue;
     FoundFile file;
+    file.name = name;
     if (dated || entry->d_type != DT_REG) {
       // Asked through the directory already open, links followed.
       struct stat info;
-      if (sys::fstatat(dirfd(stream), name, info, 0) != 0 || !S_ISREG(info.st_mode)) continue;
+      if (sys::fstatat(dirfd(stream), file.name, info, 0) != 0 || !S_ISREG(info.st_mode)) continue;
       if (dated) stamp(file, info.st_mtime);
     }
-    file.name = std::move(name);
     files.push_back(std::move(file));
   }
   closedir(stream);
