@@ -43,8 +43,11 @@ FileJob::FileJob(const Mode& mode, const interchange::Options& options, FileName
       outdir_(outdir),
       evictions_(evictions),
       staging_(staging),
-      carry_(carryfrom(std::move(before))),
-      left_(leaving_.get_future().share()) {
+      carry_(carryfrom(std::move(before))) {
+  if (mode_.mode == tarvo::Mode::textToDrawing) {
+    leaving_.emplace();
+    left_ = leaving_->get_future().share();
+  }
   // A file that may be run again shows no failure it may not meet again.
   sink_.holdfailures(shortof);
 }
@@ -84,14 +87,9 @@ void FileJob::work() {
   // in order has the least to do. (Alone, the file closes it with its
   // closing lines.)
   if (inbatch_) fileclose(input_);
-  // Only the text to drawing translation asks for this; a file that set no
-  // total of its own passes on what it got, which may wait for the file
-  // before it to end.
-  if (mode_.mode == tarvo::Mode::textToDrawing) {
-    leaving_.set_value(carry_.textTotal());
-  } else {
-    leaving_.set_value(0);
-  }
+  // A file that set no total of its own passes on what it got, which may
+  // wait for the file before it to end.
+  if (leaving_) leaving_->set_value(carry_.textTotal());
   worked_ = true;
 }
 
@@ -187,15 +185,25 @@ void FileJob::translate(Console& console) {
   closing_ = closing.bytes();
 }
 
-bool FileJob::abort(bool removing) {
+void FileJob::abort(bool removing) {
   conprintf("%s%cProgram aborted%s", crlf, bell, crlf);
   fileclose(input_);
   if (removing) conprintf("removing %s", shownname(outpath_).c_str());
   outputdrop(file_, output_);
-  return false;
 }
 
 bool FileJob::finish() {
+  if (gone_ || ending_ != Ending::ready) return false;
+  // A batch brings the directory of its outputs to disk once, at its end.
+  if (!(inbatch_ ? outputname(file_, output_) : outputplace(file_, output_))) {
+    namingerror_ = errno;
+    return false;
+  }
+  named_ = true;
+  return true;
+}
+
+void FileJob::show() {
   if (gone_) {
     MemorySink shown;
     {
@@ -204,21 +212,22 @@ bool FileJob::finish() {
       notfound(lines);
     }
     conwrite(shown.bytes());
-    return abort(false);
+    abort(false);
+    return;
   }
   // What the file said while it worked, if it is not on the screen yet.
   std::string shown = sink_.taketurn();
   if (ending_ != Ending::ready) {
     conwrite(shown);
-    return abort(ending_ == Ending::abortremoving);
+    abort(ending_ == Ending::abortremoving);
+    return;
   }
-  // A batch brings the directory of its outputs to disk once, at its end.
-  if (!(inbatch_ ? outputname(file_, output_) : outputplace(file_, output_))) {
-    int error = errno;
+  if (!named_) {
     conwrite(shown);
-    errno = error;
+    errno = namingerror_;
     ioresult(-1);
-    return abort(true);
+    abort(true);
+    return;
   }
   // The closing lines of a file that is done go out with what it said, in
   // one piece: nothing can come between them.
@@ -226,7 +235,6 @@ bool FileJob::finish() {
   shown += closing_;
   conwrite(shown);
   if (evictions_ != nullptr) evictions_->add(file_);
-  return true;
 }
 
 void FileJob::drop() {

@@ -1,14 +1,15 @@
-// One file of a translation run, in two halves: the work (on a worker
+// One file of a translation run, in three parts: the work (on a worker
 // thread, with a console of its own that is shown when the file's turn
-// comes) and the ending (on the thread that shows the files, in their
-// order): the abort messages, or the output put in place and the closing
-// messages. So a batch on many cores shows and leaves what one file after
-// another would.
+// comes), the ending (in the files' order): the output put in place, and
+// what it shows (in that order too, on a thread of its own in a batch): the
+// abort messages, or the closing messages. So a batch on many cores shows
+// and leaves what one file after another would.
 #pragma once
 
 #include <atomic>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "front/evictions.h"
@@ -48,7 +49,9 @@ class FileJob final : public OrderedJob {
           Staging* staging = nullptr);
   ~FileJob() override;
 
-  // What this file leaves for the next: ready once its work is done.
+  // What this file leaves for the next: ready once its work is done. Only
+  // the text to drawing translation passes anything on; the others leave
+  // nothing (an invalid future).
   std::shared_future<int64_t> left() const { return left_; }
 
   void work() override;
@@ -57,6 +60,7 @@ class FileJob final : public OrderedJob {
   // a file that ran ahead is looked for again: its turn has come only now.
   void lead() override;
   bool finish() override;
+  void show() override;
   void drop() override;
   void cancel() override;
   // Its work failed for lack of disk space or descriptors.
@@ -71,7 +75,7 @@ class FileJob final : public OrderedJob {
   // the work, off the thread that shows the files.
   void name();
   void translate(Console& console);
-  bool abort(bool removing);
+  void abort(bool removing);
   // The opening message, and the not-found message of the input.
   void opening(Console& console) const;
   void notfound(Console& console) const;
@@ -89,13 +93,15 @@ class FileJob final : public OrderedJob {
   std::string target_;
   std::string closing_;  // the closing lines of a file whose output is ready
   interchange::Carry carry_;
-  std::promise<int64_t> leaving_;
+  std::optional<std::promise<int64_t>> leaving_;
   std::shared_future<int64_t> left_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> began_{false};
   std::atomic<bool> worked_{false};
   bool gone_ = false;      // the input was gone when the file's turn came
   bool shortage_ = false;  // the work failed for lack of space or descriptors
+  bool named_ = false;     // the output has its real name
+  int namingerror_ = 0;    // or why it has not
   TurnSink sink_;
   int input_ = notopen;
   int output_ = notopen;

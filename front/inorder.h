@@ -1,7 +1,7 @@
 // Work on many threads, finished in order: jobs run on a pool of worker
-// threads, and the calling thread finishes them one by one in the order they
-// were made, so that what the user sees is what one job after another would
-// have shown. At most `window` jobs exist at a time, so memory stays bounded
+// threads, the calling thread finishes them one by one in the order they
+// were made, and a thread of their own shows them in that order, so that
+// what the user sees is what one job after another would have shown. At most `window` jobs exist at a time, so memory stays bounded
 // whatever the number of jobs.
 #pragma once
 
@@ -15,11 +15,18 @@ class OrderedJob {
   // The work, on a worker thread.
   virtual void work() = 0;
   // On the calling thread: every job before this one is finished, and this
-  // one is next (it may still be working, or not have started).
+  // one is next (it may still be working, or not have started). When its
+  // work is not done yet, every job before it is shown too.
   virtual void lead() {}
-  // On the calling thread, once work() has returned: false ends the run, and
-  // no job after this one is finished.
+  // On the calling thread, once work() has returned: what must be done in
+  // order before the job is shown. False ends the run: no job after this one
+  // is finished.
   virtual bool finish() = 0;
+  // After finish(), in order: what the job shows, once every job before it
+  // is shown. It runs on a thread of the run's own while the calling thread
+  // goes on with the jobs after it; for a job whose finish() ended the run,
+  // on the calling thread, as the run ends.
+  virtual void show() {}
   // On the calling thread, for a job after the one that ended the run, once
   // work() has returned (or never ran): undo what it did.
   virtual void drop() {}
@@ -42,9 +49,11 @@ class OrderedJob {
 
 // Makes jobs 0, 1, ... with `make(index)` (on the calling thread, in order,
 // but for a job made again) until it returns null, runs them on up to
-// `workers` threads and finishes them in order. At most `window` jobs exist
-// at a time. With one worker, each job is made, led, worked and finished on
-// the calling thread before the next is made. The workers are started with
-// SIGINT, SIGTERM and SIGHUP blocked: those signals are taken by the calling
-// thread only. Returns false when a job's finish() ended the run.
+// `workers` threads and finishes and shows them in order. At most `window`
+// jobs exist at a time. With one worker, each job is made, led, worked,
+// finished and shown on the calling thread before the next is made. The
+// workers, and the thread that shows the jobs, are started with SIGINT,
+// SIGTERM and SIGHUP blocked: those signals are taken by the calling thread
+// only. Returns false when a job's finish() ended the run; every job
+// finished is shown by then.
 bool runinorder(unsigned workers, size_t window, const std::function<std::unique_ptr<OrderedJob>(size_t)>& make);

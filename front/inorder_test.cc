@@ -18,7 +18,7 @@ namespace {
 // What happened to each job, and how many existed and worked at once.
 struct Log {
   std::mutex mutex;
-  std::vector<int> finished, dropped, worked;
+  std::vector<int> finished, shown, dropped, worked;
   std::atomic<int> alive{0}, mostalive{0}, working{0}, mostworking{0};
 
   static void most(std::atomic<int>& now, std::atomic<int>& top) {
@@ -44,6 +44,11 @@ class Job final : public OrderedJob {
     log_.finished.push_back(n_);
     return n_ != fails_;
   }
+  // On a thread of the run's own, but never beside another show().
+  void show() override {
+    std::lock_guard lock(log_.mutex);
+    log_.shown.push_back(n_);
+  }
   void drop() override { log_.dropped.push_back(n_); }
 
  private:
@@ -65,6 +70,7 @@ TEST(RunInOrder, FinishesInOrderOnManyThreads) {
     std::vector<int> all;
     for (int i = 0; i < 100; ++i) all.push_back(i);
     EXPECT_EQ(log.finished, all);
+    EXPECT_EQ(log.shown, all);
     EXPECT_TRUE(log.dropped.empty());
     EXPECT_LE(log.mostalive.load(), static_cast<int>(2 * workers));
     EXPECT_LE(log.mostworking.load(), static_cast<int>(workers));
@@ -81,6 +87,8 @@ TEST(RunInOrder, AFailureEndsTheRunAndDropsWhatRanAhead) {
   std::vector<int> upto;
   for (int i = 0; i <= 10; ++i) upto.push_back(i);
   EXPECT_EQ(log.finished, upto);
+  // The one that failed is shown too, after all before it.
+  EXPECT_EQ(log.shown, upto);
   // Jobs made after the failing one never finish; those that worked are
   // dropped in order, and nothing beyond the window was made.
   for (int n : log.dropped) EXPECT_GT(n, 10);

@@ -112,8 +112,10 @@ bool translationRun(const Mode& mode, const std::string& firstName, const std::s
       if (auto found = left.find(index - 1); index > 0 && found != left.end()) before = found->second;
       auto job = std::make_unique<FileJob>(mode, options, files[index], before, batch, outdir,
                                            batch ? &evictions : nullptr, batch ? &staging : nullptr);
-      left[index] = job->left();
-      left.erase(left.begin(), left.lower_bound(index >= window + 1 ? index - window - 1 : 0));
+      if (job->left().valid()) {
+        left[index] = job->left();
+        left.erase(left.begin(), left.lower_bound(index >= window + 1 ? index - window - 1 : 0));
+      }
       return job;
     });
   }  // what the outputs replaced removed, then the staging directories
