@@ -19,16 +19,21 @@
 namespace {
 
 // The workers of a batch: one per core but the one that the showing thread
-// keeps busy (on a machine of more than two), or TARVO_JOBS. A fault plan of
-// the tests counts the calls of the process in order: one worker then.
-unsigned workercount() {
+// keeps busy (on a machine of more than two), twice as many where the
+// outputs go to a disk, since each waits there for its output to reach the
+// disk, and the disk takes many at once as fast as one; or TARVO_JOBS. A
+// fault plan of the tests counts the calls of the process in order: one
+// worker then.
+unsigned workercount(int outdir) {
   if (sys::faultsplanned()) return 1;
   if (const char* jobs = std::getenv("TARVO_JOBS")) {
     long n = std::strtol(jobs, nullptr, 10);
     if (n >= 1) return static_cast<unsigned>(std::min(n, 64L));
   }
   unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 65u);
-  return cores <= 2 ? cores : cores - 1;
+  unsigned workers = cores <= 2 ? cores : cores - 1;
+  if (outdir >= 0 && !sys::inmemory(outdir)) workers *= 2;
+  return std::min(workers, 64u);
 }
 
 // How many files a batch may have under way at once: a few for each worker,
@@ -91,12 +96,12 @@ bool translationRun(const Mode& mode, const std::string& firstName, const std::s
   bool batch = pattern.in.name == "*";
   std::vector<FileNames> files = batch ? listing(pattern) : std::vector<FileNames>{pattern};
 
-  unsigned workers = batch ? workercount() : 1;
-  size_t window = windowfor(workers);
-  workers = static_cast<unsigned>(std::min<size_t>(workers, window));
   // A batch's outputs all go into one directory, opened once (if it cannot
   // be, each file fails on its own as it would alone).
   int outdir = batch ? outputdir(sys::hostpath(pathbuild(pattern.out.dir, "x", ""))) : -1;
+  unsigned workers = batch ? workercount(outdir) : 1;
+  size_t window = windowfor(workers);
+  workers = static_cast<unsigned>(std::min<size_t>(workers, window));
   // What each file made leaves for the next, kept for the files under way:
   // a file may be made again, after the file before it has ended.
   std::map<size_t, std::shared_future<int64_t>> left;

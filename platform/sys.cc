@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/vfs.h>
 #include <pthread.h>
 #include <time.h>
 #include <unistd.h>
@@ -392,6 +393,12 @@ EndingSignalsBlocked::EndingSignalsBlocked() {
 EndingSignalsBlocked::~EndingSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
 
 bool isterminal(int fd) { return ::isatty(fd) == 1; }
+
+bool inmemory(int fd) {
+  constexpr decltype(statfs::f_type) tmpfs = 0x01021994, ramfs = static_cast<decltype(statfs::f_type)>(0x858458f6);
+  struct statfs info;
+  return ::fstatfs(fd, &info) == 0 && (info.f_type == tmpfs || info.f_type == ramfs);
+}
 
 long descriptorsleft() {
   constexpr long plenty = 1L << 20;

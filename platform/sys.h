@@ -108,6 +108,11 @@ class EndingSignalsBlocked {
 // True when `fd` is a terminal.
 bool isterminal(int fd);
 
+// True when the file system of the open file or directory `fd` keeps its
+// files in memory only (tmpfs, ramfs): bringing a file to disk there waits
+// for nothing.
+bool inmemory(int fd);
+
 // How many more descriptors the process may open now: its limit
 // (RLIMIT_NOFILE) less those open. A large number where there is no limit.
 long descriptorsleft();
