@@ -2,8 +2,11 @@
 # The batch on every core: a directory of many small drawings (about 50
 # records each) translated to text and back with one "*" run each way, on one
 # worker (TARVO_JOBS=1) and on every core, on a tmpfs and on the disk, and as
-# one run per file. Builds nothing: give it a build directory that holds
-# front/tarvo and draw2d/gen2d, ideally a Release build. BASELINE, when
+# one run per file; and beside /t, bench/turnfloor: the part of a batch that
+# must be done in order (a lookup of the input and a rename a file) alone,
+# the bound of any batch. Builds nothing: give it a build directory that
+# holds front/tarvo, draw2d/gen2d and bench/turnfloor, ideally a Release
+# build. BASELINE, when
 # set, names another build directory (an older commit) whose tarvo is run
 # beside this one, the two taking turns, so that a shared machine's load
 # falls on both alike.
@@ -23,10 +26,11 @@ runs=${4:-7}
 build=$(cd "$build" && pwd)
 tarvo=$build/front/tarvo
 gen=$build/draw2d/gen2d
+floor=$build/bench/turnfloor
 baseline=${BASELINE:+$(cd "$BASELINE" && pwd)/front/tarvo}
-for program in "$tarvo" "$gen" ${baseline:+"$baseline"}; do
+for program in "$tarvo" "$gen" "$floor" ${baseline:+"$baseline"}; do
   if [ ! -x "$program" ]; then
-    echo "benchbatch: $program is missing; build tarvo and gen2d_tool in $build first" >&2
+    echo "benchbatch: $program is missing; build tarvo, gen2d_tool and turnfloor in $build first" >&2
     exit 1
   fi
 done
@@ -89,7 +93,18 @@ for place in "${places[@]}"; do
         printf "%-6s %s, %sone worker  %7.3f s\n", w, s, n, one
         printf "%-6s %s, %severy core  %7.3f s   %5.1f times one worker\n", w, s, n, all, one / all
       }'
+      [ "$p" = 0 ] && [ "$switch" = /t ] && onetext=$one
     done
+    if [ "$switch" = /t ]; then
+      # The part that must be done in order, alone: a lookup of the input and
+      # a rename a file, beside workers that stage outputs of the same size.
+      # Its outputs take names of their own, and go.
+      read -r _ inorder < <(for ((run = 0; run < 3; ++run)); do "$floor" drawings .2d .floor; done | sort -k2 -g | head -1)
+      rm -f drawings/*.floor
+      awk -v w="$where" -v us="$inorder" -v n="$files" -v one="$onetext" 'BEGIN {
+        printf "%-6s in-order part alone  %5.2f us a file, so at most %5.1f times one worker\n", w, us, one / (us * n / 1e6)
+      }'
+    fi
     unset times
   done
 done
