@@ -78,8 +78,12 @@ class DiskFile final : public File {
  private:
   enum class Mode { idle, reading, writing };
   static constexpr size_t capacity = 64 * 1024;
+  // Output written since the system was last asked to start writing the
+  // file's data to disk.
+  static constexpr size_t writebackstep = 8 * 1024 * 1024;
 
   bool writeout();
+  void startwriteback(size_t written);
   bool note(bool ok);
   bool settle();
 
@@ -91,6 +95,7 @@ class DiskFile final : public File {
   // writing, the output not yet written, [0, end_).
   size_t begin_ = 0;
   size_t end_ = 0;
+  size_t unflushed_ = 0;
   std::unique_ptr<char[]> data_{new char[capacity]};
 };
 

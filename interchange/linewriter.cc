@@ -1,0 +1,46 @@
+#include "interchange/linewriter.h"
+
+#include <algorithm>
+
+namespace fields {
+
+LineWriter::LineWriter(Table table, size_t size) {
+  steps_.reserve(table.size());
+  for (const Line& line : table) {
+    Step step;
+    step.line = &line;
+    const Value& v = line.values[0];
+    // The field's bytes in the record and the bits of them that it holds.
+    size_t bytes = 0;
+    unsigned low = 0, width = 0;
+    bool signedtype = false;
+    switch (v.type) {
+      case Type::byte: bytes = 1, width = 8; break;
+      case Type::word: bytes = 2, width = 16, signedtype = true; break;
+      case Type::uword: bytes = 2, width = 16; break;
+      case Type::long32: bytes = 4, width = 32, signedtype = true; break;
+      case Type::bits: bytes = 2, low = v.b, width = v.a - v.b + 1u; break;
+      default: break;
+    }
+    bool plain = line.count == 1 && line.placeholder == nullptr && bytes > 0 &&
+                 (v.flags & (fixed54 | pad2)) == 0 && size >= 8 && v.offset + bytes <= size;
+    if (plain) {
+      step.line = nullptr;
+      // The word starts at the field, or earlier where the record would
+      // end within it.
+      step.window = static_cast<uint32_t>(std::min(size_t{v.offset}, size - 8));
+      step.shift = static_cast<uint8_t>(8 * (v.offset - step.window) + low);
+      step.mask = width == 64 ? ~uint64_t{0} : (uint64_t{1} << width) - 1;
+      step.sign = signedtype ? uint64_t{1} << (width - 1) : 0;
+      // The head as putline writes it: the blank only where the line has one.
+      const char head[4] = {line.key[0], line.key[1], ':', ' '};
+      uint32_t four;
+      std::memcpy(&four, head, sizeof four);
+      step.headlength = line.has(noblank) ? 3 : 4;
+      step.head = step.headlength == 4 ? four : four & 0xFFFFFF;
+    }
+    steps_.push_back(step);
+  }
+}
+
+}  // namespace fields
