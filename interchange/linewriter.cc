@@ -1,8 +1,24 @@
 #include "interchange/linewriter.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "text/bytes.h"
 
 namespace fields {
+
+namespace {
+
+// The head of a line as putline writes it: the key, ':' and the blank only
+// where the line has one, in the first bytes of a word.
+uint64_t headof(const Line& line) {
+  const char head[4] = {line.key[0], line.key[1], ':', line.has(noblank) ? '\0' : ' '};
+  uint32_t four;
+  std::memcpy(&four, head, sizeof four);
+  return four;
+}
+
+}  // namespace
 
 LineWriter::LineWriter(Table table, size_t size) {
   steps_.reserve(table.size());
@@ -32,15 +48,33 @@ LineWriter::LineWriter(Table table, size_t size) {
       step.shift = static_cast<uint8_t>(8 * (v.offset - step.window) + low);
       step.mask = width == 64 ? ~uint64_t{0} : (uint64_t{1} << width) - 1;
       step.sign = signedtype ? uint64_t{1} << (width - 1) : 0;
-      // The head as putline writes it: the blank only where the line has one.
-      const char head[4] = {line.key[0], line.key[1], ':', ' '};
-      uint32_t four;
-      std::memcpy(&four, head, sizeof four);
+      step.head = headof(line);
       step.headlength = line.has(noblank) ? 3 : 4;
-      step.head = step.headlength == 4 ? four : four & 0xFFFFFF;
+    }
+    bool reals = line.count > 0 && line.placeholder == nullptr;
+    for (const Value& value : line.all()) {
+      reals = reals && value.isreal() && !value.has(fixed54) && value.offset + (value.type == Type::real ? 8u : 4u) <= size;
+    }
+    if (reals) {
+      step.reals = true;
+      step.head = headof(line);
+      step.headlength = line.has(noblank) ? 3 : 4;
     }
     steps_.push_back(step);
   }
+}
+
+char* LineWriter::putreals(char* out, const Step& step, const uint8_t* record) {
+  std::memcpy(out, &step.head, sizeof step.head);
+  out += step.headlength;
+  for (const Value& v : step.line->all()) {
+    double x = v.type == Type::single ? static_cast<double>(load<float>(record, v.offset))
+                                      : load<double>(record, v.offset);
+    if (v.has(small) && std::fabs(x) < 1e-7) x = 0;
+    out = putreal(out, x);
+    *out++ = ' ';
+  }
+  return out - 1;
 }
 
 }  // namespace fields

@@ -31,6 +31,7 @@ class LineWriter {
   // may be written too; its bytes are left undefined.
   char* put(char* out, size_t i, const uint8_t* record, int version) const {
     const Step& step = steps_[i];
+    if (step.reals) return putreals(out, step, record);
     if (step.line != nullptr) return putline(out, *step.line, record, version);
     uint64_t word;
     std::memcpy(&word, record + step.window, sizeof word);
@@ -51,10 +52,13 @@ class LineWriter {
  private:
   // A line of one plain integer field (no fixed text, no padding, always
   // written from the record): its head ("VD: ") and the 8-byte word of the
-  // record that holds the field, with the field's place in it. Any other
-  // line is left to putline.
+  // record that holds the field, with the field's place in it. A line of
+  // reals only (no fixed text), always written from the record: its head,
+  // and its values as the table gives them. Any other line is left to
+  // putline.
   struct Step {
-    const Line* line = nullptr;  // not null: written by putline
+    const Line* line = nullptr;  // not null: a line of reals, or written by putline
+    bool reals = false;          // a line of reals
     uint64_t head = 0;           // the key, ':' and ' ', in the first bytes
     uint64_t mask = 0;           // the field's bits, once shifted down
     uint64_t sign = 0;           // the field's sign bit for a signed type, else 0
@@ -62,6 +66,8 @@ class LineWriter {
     uint8_t shift = 0;           // where the field starts in the word
     uint8_t headlength = 0;      // 3 or 4: the bytes of head that are written
   };
+  static char* putreals(char* out, const Step& step, const uint8_t* record);
+
   std::vector<Step> steps_;
 };
 

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <random>
 #include <string>
@@ -33,12 +35,40 @@ constexpr Line table[] = {
     line("F5", {word(8, fixed54)}),
     line54("NW", {word(10)}, "NW: 0"),
     line("TW", {word(8), word(10)}),
+    line("RL", {real(8)}),
+    line("SR", {single(12, small), real(0), single(3)}),
+    line("RN", {real(8)}, noblank),
+    line("RF", {real(8, fixed54)}),
 };
 
 std::string format(const char* pattern, long a, long b = 0) {
   char text[64];
   std::snprintf(text, sizeof text, pattern, a, b);
   return text;
+}
+
+std::string reals(const char* head, std::initializer_list<double> values) {
+  std::string text = head;
+  const char* blank = "";
+  for (double value : values) {
+    char number[64];
+    std::snprintf(number, sizeof number, "%.15g", value);
+    text += blank;
+    text += number;
+    blank = " ";
+  }
+  return text;
+}
+
+double f32(const uint8_t* r, size_t at) {
+  float value;
+  std::memcpy(&value, r + at, sizeof value);
+  return value;
+}
+double f64(const uint8_t* r, size_t at) {
+  double value;
+  std::memcpy(&value, r + at, sizeof value);
+  return value;
 }
 
 long u16(const uint8_t* r, size_t at) { return r[at] | r[at + 1] << 8; }
@@ -67,6 +97,13 @@ const Case cases[] = {
        return version == 54 ? format("NW: %ld", s16(r, 10)) : std::string("NW: 0");
      }},
     {"TW", [](const uint8_t* r, int) { return format("TW: %ld %ld", s16(r, 8), s16(r, 10)); }},
+    {"RL", [](const uint8_t* r, int) { return reals("RL: ", {f64(r, 8)}); }},
+    {"SR", [](const uint8_t* r, int) {
+       double first = std::fabs(f32(r, 12)) < 1e-7 ? 0 : f32(r, 12);  // small: below 1e-7 is 0
+       return reals("SR: ", {first, f64(r, 0), f32(r, 3)});
+     }},
+    {"RN", [](const uint8_t* r, int) { return reals("RN:", {f64(r, 8)}); }},
+    {"RF", [](const uint8_t*, int) { return std::string("RF: 54"); }},
 };
 
 TEST(LineWriter, EveryLineAsPrintfGivesIt) {
@@ -74,7 +111,8 @@ TEST(LineWriter, EveryLineAsPrintfGivesIt) {
   const LineWriter writer(table, size);
   ASSERT_EQ(writer.size(), std::size(table));
   // Records of extremes (each type's smallest and largest), of every field
-  // at 9 and at 10 (one digit more), ascending bytes and random ones. Each
+  // at 9 and at 10 (one digit more), ascending bytes and random ones (reals
+  // of every form among them). Each
   // is its own allocation of exactly `size` bytes, so that a word read past
   // the record's end is caught by the sanitizers.
   std::vector<std::vector<uint8_t>> records = {
