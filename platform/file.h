@@ -50,7 +50,10 @@ class File {
 };
 
 // A file open on a descriptor, which it owns: it is closed (after pending
-// output is written) when the DiskFile goes.
+// output is written) when the DiskFile goes. Every few megabytes of output
+// it asks the system to start writing the file's data to disk (a request
+// only, whose answer changes nothing), so that a sync at its end has little
+// left to wait for.
 class DiskFile final : public File {
  public:
   explicit DiskFile(int fd);
