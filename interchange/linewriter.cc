@@ -46,14 +46,15 @@ LineWriter::LineWriter(Table table, size_t size) {
       // end within it.
       step.window = static_cast<uint32_t>(std::min(size_t{v.offset}, size - 8));
       step.shift = static_cast<uint8_t>(8 * (v.offset - step.window) + low);
-      step.mask = width == 64 ? ~uint64_t{0} : (uint64_t{1} << width) - 1;
+      step.mask = (uint64_t{1} << width) - 1;  // width is at most 32
       step.sign = signedtype ? uint64_t{1} << (width - 1) : 0;
       step.head = headof(line);
       step.headlength = line.has(noblank) ? 3 : 4;
     }
     bool reals = line.count > 0 && line.placeholder == nullptr;
     for (const Value& value : line.all()) {
-      reals = reals && value.isreal() && !value.has(fixed54) && value.offset + (value.type == Type::real ? 8u : 4u) <= size;
+      size_t end = value.offset + (value.type == Type::real ? 8u : 4u);
+      reals = reals && value.isreal() && !value.has(fixed54) && end <= size;
     }
     if (reals) {
       step.reals = true;

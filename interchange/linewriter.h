@@ -36,8 +36,8 @@ class LineWriter {
     uint64_t word;
     std::memcpy(&word, record + step.window, sizeof word);
     uint64_t field = (word >> step.shift) & step.mask;
-    // A signed field of `bits` bits: its sign bit extended, as the load of
-    // its type does.
+    // A signed field gets its sign bit extended, as the load of its type
+    // does.
     uint64_t n = (field ^ step.sign) - step.sign;
     if (n < 10) {
       // The head and the digit in one store; the bytes past them are room.
