@@ -15,9 +15,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "draw2d/layout2d.h"
 #include "interchange/fieldtext.h"
+#include "interchange/linewriter.h"
 #include "text/bytes.h"
 #include "text/numtext.h"
 #include "shade/shadelayout.h"
@@ -67,6 +69,12 @@ class Files {
   void line(const fields::Line& line, const uint8_t* record, int version) {
     endline(fields::putline(room(), line, record, version));
   }
+  void line(const fields::LineWriter& writer, size_t i, const uint8_t* record, int version) {
+    endline(writer.put(room(), i, record, version));
+  }
+  void lines(const fields::LineWriter& writer, const uint8_t* record, int version) {
+    for (size_t i = 0; i < writer.size(); ++i) line(writer, i, record, version);
+  }
   void start(const char* kind, int64_t number) {
     char* at = room();
     std::memcpy(at, "ST:", 3);
@@ -99,6 +107,10 @@ class Files {
 
 void drawing(Files& files, bool longformat) {
   using namespace draw2d;
+  static const fields::LineWriter attributewriter(pictureattributes(), recordsize);
+  std::vector<fields::LineWriter> settingswriters, classwriters;
+  for (int s = SAV0DATA; s <= SYMDATA; ++s) settingswriters.emplace_back(settingskind(s)->lines, recordsize);
+  for (int c = LINEO; c <= ANGDIM; ++c) classwriters.emplace_back(pictureclass(c)->lines, recordsize);
   uint8_t first[recordsize];
   const uint8_t* record = files.next(recordsize);
   if (record == nullptr) return;
@@ -119,10 +131,10 @@ void drawing(Files& files, bool longformat) {
       for (size_t i = 0; i < attributes.size(); ++i) {
         const fields::Line& line = attributes[i];
         if (line.has(fields::always)) {
-          files.line(line, record, version);
+          files.line(attributewriter, i, record, version);
         } else if (writeall || !same(i, record, previous)) {
           if (!longformat) fields::copyvalues(line, previous, record);
-          files.line(line, record, version);
+          files.line(attributewriter, i, record, version);
         }
       }
       writeall = longformat;
@@ -131,10 +143,10 @@ void drawing(Files& files, bool longformat) {
       char cl[8] = "CL:";
       std::memcpy(cl + 3, kind->section, 2);
       files.text(std::string_view(cl, 5));
-      for (const fields::Line& line : kind->lines) files.line(line, record, version);
+      files.lines(classwriters[static_cast<size_t>(kind->code - LINEO)], record, version);
     } else if (const Kind* kind = settingskind(status)) {
       files.start(kind->section, number);
-      for (const fields::Line& line : kind->lines) files.line(line, record, version);
+      files.lines(settingswriters[static_cast<size_t>(status - SAV0DATA)], record, version);
     }
   }
   files.text("EOF");

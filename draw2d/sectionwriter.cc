@@ -1,14 +1,41 @@
 #include "draw2d/sectionwriter.h"
 
+#include <vector>
+
 #include "draw2d/layout2d.h"
 #include "interchange/fieldtext.h"
+#include "interchange/linewriter.h"
 
 namespace draw2d {
+
+namespace {
+
+// The writers of the settings kinds, by status, made once from the tables.
+const fields::LineWriter& settingswriter(int status) {
+  static const auto writers = [] {
+    std::vector<fields::LineWriter> made;
+    for (int s = SAV0DATA; s <= SYMDATA; ++s) made.emplace_back(settingskind(s)->lines, recordsize);
+    return made;
+  }();
+  return writers[static_cast<size_t>(status - SAV0DATA)];
+}
+
+// The writers of the picture classes, by code.
+const fields::LineWriter& classwriter(int code) {
+  static const auto writers = [] {
+    std::vector<fields::LineWriter> made;
+    for (int c = LINEO; c <= ANGDIM; ++c) made.emplace_back(pictureclass(c)->lines, recordsize);
+    return made;
+  }();
+  return writers[static_cast<size_t>(code - LINEO)];
+}
+
+}  // namespace
 
 int64_t writesettings(interchange::TextSection& section, const uint8_t* record, int64_t number, int version) {
   const Kind& kind = *settingskind(statusof(record));
   section.begin(kind.section, number);
-  for (const fields::Line& line : kind.lines) section.addline(line, record, version);
+  section.addlines(settingswriter(kind.status), record, version);
   section.end(kind.record, number);
   return kind.status == SAV0DATA ? recordtotal(record) : -1;
 }
@@ -16,16 +43,21 @@ int64_t writesettings(interchange::TextSection& section, const uint8_t* record, 
 void writepicture(interchange::TextSection& section, const uint8_t* record, int64_t number, uint8_t* previous,
                   bool writeall, bool longformat, int version) {
   static const fields::SameValues same(pictureattributes(), recordsize);
+  static const fields::LineWriter writer(pictureattributes(), recordsize);
   section.begin("PD", number);
-  fields::Table attributes = pictureattributes();
-  for (size_t i = 0; i < attributes.size(); ++i) {
-    const fields::Line& line = attributes[i];
-    if (line.has(fields::always)) {
-      section.addline(line, record, version);
-    } else if (writeall || !same(i, record, previous)) {
-      // The held values matter only to the short format.
-      if (!longformat) fields::copyvalues(line, previous, record);
-      section.addline(line, record, version);
+  if (longformat) {
+    // Every attribute of every object; nothing is held.
+    section.addlines(writer, record, version);
+  } else {
+    fields::Table attributes = pictureattributes();
+    for (size_t i = 0; i < attributes.size(); ++i) {
+      const fields::Line& line = attributes[i];
+      if (line.has(fields::always)) {
+        section.addline(writer, i, record, version);
+      } else if (writeall || !same(i, record, previous)) {
+        fields::copyvalues(line, previous, record);
+        section.addline(writer, i, record, version);
+      }
     }
   }
   const PictureClass* kind = pictureclass(classof(record));
@@ -35,7 +67,7 @@ void writepicture(interchange::TextSection& section, const uint8_t* record, int6
     return;
   }
   section.addtext("CL:", kind->section);
-  for (const fields::Line& line : kind->lines) section.addline(line, record, version);
+  section.addlines(classwriter(kind->code), record, version);
   section.end(kind->name, number);
 }
 

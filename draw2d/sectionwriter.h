@@ -14,7 +14,8 @@ int64_t writesettings(interchange::TextSection& section, const uint8_t* record, 
 
 // Writes a picture object. In the short format an attribute is written only
 // when it differs from the value held in `previous` (which then takes it);
-// `writeall` makes every attribute be written.
+// `writeall` makes every attribute be written. In the long format every
+// attribute is written and `previous` is left alone.
 void writepicture(interchange::TextSection& section, const uint8_t* record, int64_t number, uint8_t* previous,
                   bool writeall, bool longformat, int version);
 

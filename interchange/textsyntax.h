@@ -11,6 +11,7 @@
 #include "interchange/context.h"
 #include "interchange/fieldtable.h"
 #include "interchange/fieldtext.h"
+#include "interchange/linewriter.h"
 #include "reading/textreader.h"
 
 namespace interchange {
@@ -43,6 +44,18 @@ class TextSection {
     end[0] = '\r';
     end[1] = '\n';
     used_ = static_cast<size_t>(end + 2 - data_);
+  }
+  // Adds the key line of line `i` of the writer's table for `record`.
+  void addline(const fields::LineWriter& writer, size_t i, const uint8_t* record, int version) {
+    room();
+    char* end = writer.put(data_ + used_, i, record, version);
+    end[0] = '\r';
+    end[1] = '\n';
+    used_ = static_cast<size_t>(end + 2 - data_);
+  }
+  // Adds the key lines of every line of the writer's table, in its order.
+  void addlines(const fields::LineWriter& writer, const uint8_t* record, int version) {
+    for (size_t i = 0; i < writer.size(); ++i) addline(writer, i, record, version);
   }
   // Adds a line of fixed text, made of `text` and `more`.
   void addtext(std::string_view text, std::string_view more = {}) {

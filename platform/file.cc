@@ -266,7 +266,25 @@ bool DiskFile::writeout() {
   size_t pending = end_;
   end_ = 0;
   mode_ = Mode::idle;
-  return pending == 0 || note(sys::writeall(fd_, data_.get(), pending));
+  if (pending == 0) return true;
+  if (!note(sys::writeall(fd_, data_.get(), pending))) return false;
+  startwriteback(pending);
+  return true;
+}
+
+// A large output is brought to disk (by sync) before it takes its name. The
+// system is asked to start writing what is written so far every few
+// megabytes, so that the disk works while the text is made and the final
+// sync has only the last part left to wait for. Only a request: a file that
+// cannot be written back early (a pipe, a terminal) just refuses it.
+void DiskFile::startwriteback(size_t written) {
+  unflushed_ += written;
+  if (unflushed_ < writebackstep) return;
+  unflushed_ = 0;
+  // Whatever it answers, the caller's errno is that of the write.
+  int saved = errno;
+  ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+  errno = saved;
 }
 
 // Brings the system's file position to the caller's position and empties
@@ -377,7 +395,11 @@ long DiskFile::write(const void* buffer, long count) {
   if (end_ + size > capacity) {
     if (!writeout()) return -1;
     mode_ = Mode::writing;
-    if (size >= capacity) return note(sys::writeall(fd_, buffer, size)) ? count : -1;
+    if (size >= capacity) {
+      if (!note(sys::writeall(fd_, buffer, size))) return -1;
+      startwriteback(size);
+      return count;
+    }
   }
   std::memcpy(data_.get() + end_, buffer, size);
   end_ += size;

@@ -50,7 +50,10 @@ class File {
 };
 
 // A file open on a descriptor, which it owns: it is closed (after pending
-// output is written) when the DiskFile goes.
+// output is written) when the DiskFile goes. Every few megabytes of output
+// it asks the system to start writing the file's data to disk (a request
+// only, whose answer changes nothing), so that a sync at its end has little
+// left to wait for.
 class DiskFile final : public File {
  public:
   explicit DiskFile(int fd);
@@ -78,8 +81,12 @@ class DiskFile final : public File {
  private:
   enum class Mode { idle, reading, writing };
   static constexpr size_t capacity = 64 * 1024;
+  // Output written since the system was last asked to start writing the
+  // file's data to disk.
+  static constexpr size_t writebackstep = 8 * 1024 * 1024;
 
   bool writeout();
+  void startwriteback(size_t written);
   bool note(bool ok);
   bool settle();
 
@@ -91,6 +98,7 @@ class DiskFile final : public File {
   // writing, the output not yet written, [0, end_).
   size_t begin_ = 0;
   size_t end_ = 0;
+  size_t unflushed_ = 0;
   std::unique_ptr<char[]> data_{new char[capacity]};
 };
 

@@ -427,15 +427,53 @@ char* putshort(char* out, double value) {
 
 }  // namespace
 
+namespace {
+
+// "%.15g" of a value that is the double nearest to a decimal of at most
+// four places, n / 10^4 with n not 0 and below 10^15 in magnitude: most of
+// a drawing's coordinates and sizes, and its integers. Null for others.
+//
+// That decimal is then the text: it has at most 15 significant digits, and
+// a double lies within half an ulp of the decimal it is nearest to, which is
+// below a quarter of the spacing of 15-digit decimals, so rounding the value
+// to 15 digits gives it back; its exponent lies in -4..10, the fixed form.
+// The test is exact: n / 10^4, a quotient of two exact doubles, is the
+// double nearest to that decimal. Finding n may round; a wrong n only fails
+// the test.
+inline char* putplaces(char* out, double value) {
+  if (!(std::fabs(value) < 1e11)) return nullptr;  // NaN too
+  double scaled = value * 10000;
+  auto n = static_cast<int64_t>(scaled + (scaled < 0 ? -0.5 : 0.5));
+  if (n == 0 || static_cast<double>(n) / 10000 != value) return nullptr;
+  if (n < 0) *out++ = '-';
+  uint64_t magnitude = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+  uint64_t whole = magnitude / 10000;
+  auto places = static_cast<unsigned>(magnitude - whole * 10000);
+  if (whole < 10) {
+    *out++ = static_cast<char>('0' + whole);
+  } else {
+    out = putunsigned(out, whole);
+  }
+  if (places == 0) return out;
+  out[0] = '.';
+  puttwo(out + 1, places / 100);
+  puttwo(out + 3, places % 100);
+  int zeros = places % 10 != 0 ? 0 : places % 100 != 0 ? 1 : places % 1000 != 0 ? 2 : 3;
+  return out + 5 - zeros;
+}
+
+}  // namespace
+
 char* putreal(char* out, double value) {
   auto put = [out](const char* text) {
     size_t length = std::strlen(text);
     std::memcpy(out, text, length);
     return out + length;
   };
+  if (value == 0) return put(std::signbit(value) ? "-0" : "0");
+  if (char* end = putplaces(out, value)) return end;
   if (std::isnan(value)) return put(std::signbit(value) ? "-nan" : "nan");
   if (std::isinf(value)) return put(value < 0 ? "-inf" : "inf");
-  if (value == 0) return put(std::signbit(value) ? "-0" : "0");
   if (char* end = putfifteen(out, value)) return end;
   if (char* end = putlarge(out, value)) return end;
   // Left are the subnormals, the tiny and the huge. The shortest form may

@@ -135,6 +135,36 @@ TEST(AppendReal, AtTheEdgesOfItsPaths) {
   for (double value : values) ASSERT_EQ(ours(value), printed(value)) << std::hexfloat << value;
 }
 
+TEST(AppendReal, DecimalsOfFewPlacesAndTheirNeighbours) {
+  // Decimals of 0 to 5 places and 1 to 15 digits, the doubles nearest to
+  // them and the doubles on either side, both signs: where a value is a
+  // short decimal, where it only lies near one, and the largest magnitudes
+  // such a decimal has; then every count of trailing zeros in four places.
+  std::mt19937_64 random(11);
+  std::vector<double> values;
+  for (int places = 0; places <= 5; ++places) {
+    for (int digits = 1; digits <= 15; ++digits) {
+      for (int n = 0; n < 200; ++n) {
+        auto low = static_cast<uint64_t>(std::pow(10.0, digits - 1));
+        uint64_t whole = low + random() % (9 * low);
+        double value = static_cast<double>(whole) / std::pow(10.0, places);
+        for (double x : {value, std::nextafter(value, 0.0), std::nextafter(value, HUGE_VAL)}) {
+          values.insert(values.end(), {x, -x});
+        }
+      }
+    }
+  }
+  for (double edge : {1e11, 99999999999.9999, 0.0001, 0.00005, 0.00015, 1e-5, 4.99995, 10000000000.0001}) {
+    for (double x : {edge, std::nextafter(edge, 0.0), std::nextafter(edge, HUGE_VAL)}) {
+      values.insert(values.end(), {x, -x});
+    }
+  }
+  for (double x : {1.0, 1.1, 1.01, 1.001, 1.0001, 10.1, 10.01, 10.001, 10.0001, 0.5, 0.05, 0.005, 0.0005}) {
+    values.insert(values.end(), {x, -x, x + 0.1, x * 3});
+  }
+  for (double value : values) ASSERT_EQ(ours(value), printed(value)) << std::hexfloat << value;
+}
+
 TEST(AppendReal, SinglesWhereTheExactWindowEnds) {
   // Widened singles are rounded exactly down to 1e-30 and doubles down to
   // 1e-18, by the other paths below: a stride through every single of the
