@@ -281,10 +281,7 @@ void DiskFile::startwriteback(size_t written) {
   unflushed_ += written;
   if (unflushed_ < writebackstep) return;
   unflushed_ = 0;
-  // Whatever it answers, the caller's errno is that of the write.
-  int saved = errno;
-  ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
-  errno = saved;
+  sys::startwriteback(fd_);
 }
 
 // Brings the system's file position to the caller's position and empties

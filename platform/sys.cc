@@ -234,6 +234,11 @@ int fsync(int fd) {
   } while (result < 0 && errno == EINTR);
   return result;
 }
+void startwriteback(int fd) {
+  int saved = errno;
+  ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  errno = saved;
+}
 int dup(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 3); }
 int stat(const std::string& path, struct stat& info) { return ::stat(path.c_str(), &info); }
 int fstat(int fd, struct stat& info) { return ::fstat(fd, &info); }

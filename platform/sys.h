@@ -39,6 +39,10 @@ int renameat(int fromdir, const std::string& from, int todir, const std::string&
 int exchangeat(int fromdir, const std::string& from, int todir, const std::string& to);
 int linkat(int fromdir, const std::string& from, int todir, const std::string& to, int flags);
 int fsync(int fd);
+// Asks the system to start writing the data of the file `fd` to disk, and
+// returns at once; errno stays as it was, whatever the answer (a pipe or a
+// terminal refuses).
+void startwriteback(int fd);
 int dup(int fd);
 int stat(const std::string& path, struct stat& info);
 int fstat(int fd, struct stat& info);
