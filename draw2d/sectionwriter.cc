@@ -10,23 +10,24 @@ namespace draw2d {
 
 namespace {
 
+// The writers of the record kinds numbered `first` to `last`, one for each
+// kind's table.
+template <typename TableOf>
+std::vector<fields::LineWriter> writersof(int first, int last, TableOf tableof) {
+  std::vector<fields::LineWriter> made;
+  for (int n = first; n <= last; ++n) made.emplace_back(tableof(n), recordsize);
+  return made;
+}
+
 // The writers of the settings kinds, by status, made once from the tables.
 const fields::LineWriter& settingswriter(int status) {
-  static const auto writers = [] {
-    std::vector<fields::LineWriter> made;
-    for (int s = SAV0DATA; s <= SYMDATA; ++s) made.emplace_back(settingskind(s)->lines, recordsize);
-    return made;
-  }();
+  static const auto writers = writersof(SAV0DATA, SYMDATA, [](int s) { return settingskind(s)->lines; });
   return writers[static_cast<size_t>(status - SAV0DATA)];
 }
 
 // The writers of the picture classes, by code.
 const fields::LineWriter& classwriter(int code) {
-  static const auto writers = [] {
-    std::vector<fields::LineWriter> made;
-    for (int c = LINEO; c <= ANGDIM; ++c) made.emplace_back(pictureclass(c)->lines, recordsize);
-    return made;
-  }();
+  static const auto writers = writersof(LINEO, ANGDIM, [](int c) { return pictureclass(c)->lines; });
   return writers[static_cast<size_t>(code - LINEO)];
 }
 
