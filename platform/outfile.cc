@@ -9,8 +9,10 @@
 #include "platform/file.h"
 #include "platform/sys.h"
 
-// A batch never finds a hidden name, and O_EXCL (or linkat) makes sure it
-// is nobody else's file.
+namespace {
+
+// A new hidden name: a batch never finds it, and O_EXCL (or linkat, or
+// mkdir) makes sure it is nobody else's.
 std::string hiddenname() {
   // One source of each thread: the files of a batch are made side by side.
   thread_local std::mt19937_64 random{std::random_device{}()};
@@ -20,9 +22,36 @@ std::string hiddenname() {
   return name;
 }
 
-namespace {
-
 constexpr int attempts = 100;
+
+}  // namespace
+
+int makehidden(int dir, bool directory, const std::function<int(const std::string&)>& make, std::string& name,
+               int& arming) {
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    std::string tried = hiddenname();
+    // A program that is ending on a signal makes nothing its handler could
+    // miss.
+    int made = -1;
+    errno = EINTR;
+    if (sys::holdsignals(true)) made = make(tried);
+    if (made >= 0) arming = sys::removeonsignal(dir, tried, directory);
+    int saved = errno;
+    sys::holdsignals(false);
+    if (made >= 0) {
+      name = std::move(tried);
+      return made;
+    }
+    if (saved != EEXIST) {
+      errno = saved;
+      return -1;
+    }
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+namespace {
 
 void closedir(Output& out) {
   if (out.dir >= 0 && out.owndir) sys::close(out.dir);
@@ -59,42 +88,30 @@ int openstream(Output& out, const struct stat& before) {
 // A file of its own hidden name, made with O_EXCL, armed for removal by a
 // signal before the signal can come.
 int opennamed(Output& out) {
-  for (int attempt = 0; attempt < attempts; ++attempt) {
-    std::string name = hiddenname();
-    // A program that is ending on a signal makes no file its handler
-    // could miss.
-    int fd = -1;
-    errno = EINTR;
-    if (sys::holdsignals(true)) fd = sys::openat(out.stage, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
-    if (fd >= 0) {
-      out.temp = name;
-      out.arming = sys::removeonsignal(out.stage, name);
-    }
-    int saved = errno;
-    sys::holdsignals(false);
-    if (fd >= 0) return fileadopt(fd);
-    if (saved != EEXIST) {
-      errno = saved;
-      return -1;
-    }
-  }
-  errno = EEXIST;
-  return -1;
+  auto open = [&](const std::string& name) {
+    return sys::openat(out.stage, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+  };
+  int fd = makehidden(out.stage, false, open, out.temp, out.arming);
+  return fd < 0 ? -1 : fileadopt(fd);
 }
 
-// Gives the nameless file of `fd` the name `name` in the directory `dir`,
-// armed for removal by a signal until the output is complete. False (errno
-// EEXIST among others) when the name is taken.
-bool linkname(Output& out, int fd, int dir, const std::string& name) {
+// Links the nameless file of `fd` to `name` in the directory `dir`: 0, or
+// -1 with errno (EEXIST when the name is taken).
+int linkto(int fd, int dir, const std::string& name) {
+  if (sys::linkat(AT_FDCWD, procpath(fd), dir, name, AT_SYMLINK_FOLLOW) == 0) return 0;
+  return errno == ENOENT ? sys::linkat(fd, "", dir, name, AT_EMPTY_PATH) : -1;
+}
+
+// Gives the nameless file of `fd` its real name, armed for removal by a
+// signal until the output is complete. False (errno EEXIST among others)
+// when the name is taken.
+bool linkname(Output& out, int fd) {
   int linked = -1;
   errno = EINTR;
-  if (sys::holdsignals(true)) {
-    linked = sys::linkat(AT_FDCWD, procpath(fd), dir, name, AT_SYMLINK_FOLLOW);
-    if (linked != 0 && errno == ENOENT) linked = sys::linkat(fd, "", dir, name, AT_EMPTY_PATH);
-  }
+  if (sys::holdsignals(true)) linked = linkto(fd, out.dir, out.name);
   if (linked == 0) {
-    out.temp = name;
-    out.arming = sys::removeonsignal(dir, name);
+    out.temp = out.name;
+    out.arming = sys::removeonsignal(out.dir, out.name);
   }
   int saved = errno;
   sys::holdsignals(false);
@@ -103,11 +120,8 @@ bool linkname(Output& out, int fd, int dir, const std::string& name) {
 }
 
 bool linkhidden(Output& out, int fd) {
-  for (int attempt = 0; attempt < attempts; ++attempt) {
-    if (linkname(out, fd, out.stage, hiddenname())) return true;
-    if (errno != EEXIST) return false;
-  }
-  return false;
+  auto link = [&](const std::string& name) { return linkto(fd, out.stage, name); };
+  return makehidden(out.stage, false, link, out.temp, out.arming) >= 0;
 }
 
 void dropkept(Output& out) {
@@ -237,7 +251,7 @@ int outputplace(Output& out, int& handle, bool syncdir) {
   // `stage`: a file made in a private directory takes a hidden name there.)
   bool placed = false;
   if (out.nameless) {
-    placed = !out.earlier && out.stage == out.dir && linkname(out, handle, out.dir, out.name);
+    placed = !out.earlier && out.stage == out.dir && linkname(out, handle);
     if (!placed && !linkhidden(out, handle)) return failsave(handle);
   }
   if (!names(out.stage, out.temp, written)) return failsave(handle);

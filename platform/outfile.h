@@ -51,8 +51,15 @@ struct Output {
 int outputopen(Output& out, const std::string& host, int dir = -1, int stage = -1,
                const std::function<bool()>& beforestream = {});
 int outputdir(const std::string& host);
-// A new hidden name: ".tarvo-" and ten letters and digits, at random.
-std::string hiddenname();
+// Makes something new in the directory open as `dir` under a new hidden name
+// (".tarvo-" and ten letters and digits, at random): `make(name)` makes it
+// and returns a descriptor or 0, or -1 with errno (EEXIST when the name is
+// taken: another is tried). The name is armed for removal by the ending
+// signals (as a directory with `directory`) before a signal can come, so a
+// program that ends on one leaves nothing. Returns what `make` returned, and
+// then sets `name` and `arming`; -1 with errno when nothing could be made.
+int makehidden(int dir, bool directory, const std::function<int(const std::string&)>& make, std::string& name,
+               int& arming);
 
 // Puts the output written through `handle` in place. In this order: pending
 // output is written; the permission bits of the earlier file of the real

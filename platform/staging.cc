@@ -47,34 +47,24 @@ int Staging::mine() {
 }
 
 void Staging::make(Place& place) {
-  constexpr int attempts = 100;
-  for (int attempt = 0; attempt < attempts; ++attempt) {
-    std::string name = hiddenname();
-    int made = -1;
-    errno = EINTR;
-    if (sys::holdsignals(true)) made = sys::mkdirat(dir_, name, 0700);
-    if (made == 0) place.arming = sys::removeonsignal(dir_, name, true);
-    int error = errno;
-    sys::holdsignals(false);
-    if (made != 0) {
-      if (error != EEXIST) return;
-      continue;
-    }
-    // Another user who may write the directory could have put a name of
-    // their own in its place by now.
-    int fd = sys::openat(dir_, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-    if (fd >= 0 && mineonly(fd)) {
-      place.fd = fd;
-      place.name = std::move(name);
-      return;
-    }
-    if (fd >= 0) {
-      sys::close(fd);
-    } else {
-      sys::rmdirat(dir_, name);
-    }
-    sys::keeponsignal(place.arming);
-    place.arming = -1;
+  std::string name;
+  if (makehidden(dir_, true, [this](const std::string& tried) { return sys::mkdirat(dir_, tried, 0700); }, name,
+                 place.arming) < 0) {
     return;
   }
+  // Another user who may write the directory could have put a name of
+  // their own in its place by now.
+  int fd = sys::openat(dir_, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+  if (fd >= 0 && mineonly(fd)) {
+    place.fd = fd;
+    place.name = std::move(name);
+    return;
+  }
+  if (fd >= 0) {
+    sys::close(fd);
+  } else {
+    sys::rmdirat(dir_, name);
+  }
+  sys::keeponsignal(place.arming);
+  place.arming = -1;
 }

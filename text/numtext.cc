@@ -425,10 +425,6 @@ char* putshort(char* out, double value) {
   return formatg(out, negative, digits, count, exponent);
 }
 
-}  // namespace
-
-namespace {
-
 // "%.15g" of a value that is the double nearest to a decimal of at most
 // four places, n / 10^4 with n not 0 and below 10^15 in magnitude: most of
 // a drawing's coordinates and sizes, and its integers. Null for others.
