@@ -8,6 +8,8 @@
 # random (gen2d), the everyday one's interchange text, and a shade file of
 # as many records (genshade).
 set -euo pipefail
+# shellcheck source=bench/best.sh
+. "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/best.sh"
 build=$(realpath "${1:-build-rel}")
 records=${2:-1000000}
 runs=${3:-3}
@@ -17,17 +19,6 @@ dxf=$build/dxf/tarvodxf
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-
-# The best of the runs of a command: "seconds peak-KiB".
-best() {
-  local s k bs="" bk=""
-  for _ in $(seq "$runs"); do
-    /usr/bin/time -f "%e %M" -o time.txt "$@" >/dev/null 2>messages.txt
-    read -r s k <time.txt
-    if [ -z "$bs" ] || awk -v a="$s" -v b="$bs" 'BEGIN { exit !(a < b) }'; then bs=$s; bk=$k; fi
-  done
-  echo "$bs $bk"
-}
 
 measure() {
   local label=$1 input=$2

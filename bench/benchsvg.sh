@@ -10,6 +10,8 @@
 # records (genshade). Then, where rsvg-convert is installed, renders the
 # pictures of everyday drawings of 10,000 and 100,000 records with it.
 set -euo pipefail
+# shellcheck source=bench/best.sh
+. "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/best.sh"
 build=$(realpath "${1:-build-rel}")
 records=${2:-1000000}
 runs=${3:-3}
@@ -19,17 +21,6 @@ svg=$build/svg/tarvosvg
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-
-# The best of the runs of a command: "seconds peak-KiB".
-best() {
-  local s k bs="" bk=""
-  for _ in $(seq "$runs"); do
-    /usr/bin/time -f "%e %M" -o time.txt "$@" >/dev/null 2>messages.txt
-    read -r s k <time.txt
-    if [ -z "$bs" ] || awk -v a="$s" -v b="$bs" 'BEGIN { exit !(a < b) }'; then bs=$s; bk=$k; fi
-  done
-  echo "$bs $bk"
-}
 
 # measure LABEL INPUT [REFERENCE-SECONDS]: prints the figures, and the
 # seconds in `last`.
