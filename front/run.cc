@@ -38,11 +38,14 @@ unsigned workercount(int outdir) {
 
 // How many files a batch may have under way at once: a few for each worker,
 // so that none waits for the next, and no more than the descriptors left
-// allow. Each file holds its input and its output open; a few descriptors
-// stay free for the rest of the program.
+// allow. Each file holds its input and its output open, and each worker its
+// staging directory (no more workers run than files); a few descriptors stay
+// free for the rest of the program.
 size_t windowfor(unsigned workers) {
-  constexpr long perfile = 2, spare = 8;
-  long room = (sys::descriptorsleft() - spare) / perfile;
+  constexpr long perfile = 2, perworker = 1, spare = 8;
+  long budget = sys::descriptorsleft() - spare;
+  long staging = std::min<long>(workers, budget / (perfile + perworker)) * perworker;
+  long room = (budget - staging) / perfile;
   return static_cast<size_t>(std::clamp<long>(room, 1, 4L * workers));
 }
 
