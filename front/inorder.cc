@@ -24,7 +24,7 @@ struct Slot {
 
 class Runner {
  public:
-  explicit Runner(unsigned workers) : workers_(workers) {
+  Runner(unsigned workers, size_t window) : ring_(window), workers_(workers) {
     // Started with the ending signals blocked, so that a handler never runs
     // on a worker, which may be making the very file that it would remove.
     sys::EndingSignalsBlocked blocked;
@@ -40,16 +40,19 @@ class Runner {
     for (std::thread& t : threads_) t.join();
   }
 
-  // Adds a job at the end; a worker takes it when one is free. A worker
-  // that sleeps is woken only when there are more jobs waiting than working
-  // workers, which take the next job as they finish one: waking costs the
-  // calling thread, which has the work that must be done in order.
+  // Adds a job at the end; a worker takes it when one is free. Jobs are
+  // added by one thread at a time (the calling thread, or the showing thread
+  // as it refills the window), never beyond the window. A worker that sleeps
+  // is woken only when there are more jobs waiting than working workers,
+  // which take the next job as they finish one.
   void add(std::unique_ptr<OrderedJob> job, size_t index) {
     auto slot = std::make_unique<Slot>();
     slot->job = std::move(job);
     slot->index = index;
     Slot* added = slot.get();
-    slots_.push_back(std::move(slot));
+    size_t tail = tail_.load(std::memory_order_relaxed);
+    ring_[tail % ring_.size()] = std::move(slot);
+    tail_.store(tail + 1, std::memory_order_release);
     bool wake;
     {
       std::lock_guard lock(mutex_);
@@ -59,50 +62,63 @@ class Runner {
     if (wake) wake_.notify_one();
   }
 
-  // The jobs added and not taken out. Only the calling thread changes
-  // `slots_` (the workers take theirs from `pending_`), so these need no lock.
-  size_t size() const { return slots_.size(); }
-  OrderedJob& front() const { return *slots_.front()->job; }
-  bool frontdone() const { return slots_.front()->done.load(std::memory_order_acquire); }
+  // The jobs added and not taken out. Only the calling thread takes jobs
+  // out, and the ring is published by its indices: none of this needs a
+  // lock.
+  size_t size() const { return tail_.load(std::memory_order_acquire) - head_.load(std::memory_order_relaxed); }
+  Slot& first() const { return *ring_[head_.load(std::memory_order_relaxed) % ring_.size()]; }
+  OrderedJob& front() const { return *first().job; }
+  bool frontdone() const { return first().done.load(std::memory_order_acquire); }
 
   // Waits until the first job's work is done, then takes it out. A worker
   // touches a job no more once it is done.
   std::unique_ptr<Slot> takefront() {
-    Slot* first = slots_.front().get();
-    if (!first->done.load(std::memory_order_acquire)) {
+    Slot* awaited = &first();
+    if (!awaited->done.load(std::memory_order_acquire)) {
       std::unique_lock lock(mutex_);
-      awaited_ = first;
-      done_.wait(lock, [first] { return first->done.load(std::memory_order_relaxed); });
+      awaited_ = awaited;
+      done_.wait(lock, [awaited] { return awaited->done.load(std::memory_order_relaxed); });
       awaited_ = nullptr;
     }
-    std::unique_ptr<Slot> slot = std::move(slots_.front());
-    slots_.pop_front();
+    size_t head = head_.load(std::memory_order_relaxed);
+    std::unique_ptr<Slot> slot = std::move(ring_[head % ring_.size()]);
+    head_.store(head + 1, std::memory_order_release);
     return slot;
   }
 
   // Drops every job: none that has not started will start; the others are
   // cancelled, waited for and dropped, in order. The workers stay, for the
-  // jobs added after.
-  void abandon() {
-    std::vector<std::unique_ptr<Slot>> left;
+  // jobs added after. Nothing may add jobs meanwhile. Returns how many were
+  // dropped.
+  size_t abandon() {
+    size_t head = head_.load(std::memory_order_relaxed), tail = tail_.load(std::memory_order_acquire);
+    auto each = [&](auto&& f) {
+      for (size_t i = head; i < tail; ++i) f(*ring_[i % ring_.size()]);
+    };
     {
       std::lock_guard lock(mutex_);
       pending_.clear();
-      for (auto& slot : slots_) {
-        if (slot->started) slot->job->cancel();
-      }
+      each([](Slot& slot) {
+        if (slot.started) slot.job->cancel();
+      });
     }
     wake_.notify_all();
-    std::unique_lock lock(mutex_);
-    abandoning_ = true;
-    done_.wait(lock, [this] {
-      return std::all_of(slots_.begin(), slots_.end(), [](const auto& s) { return !s->started || s->done.load(); });
-    });
-    abandoning_ = false;
-    for (auto& slot : slots_) left.push_back(std::move(slot));
-    slots_.clear();
-    lock.unlock();
-    for (auto& slot : left) slot->job->drop();
+    {
+      std::unique_lock lock(mutex_);
+      abandoning_ = true;
+      done_.wait(lock, [&] {
+        bool all = true;
+        each([&](Slot& slot) { all = all && (!slot.started || slot.done.load()); });
+        return all;
+      });
+      abandoning_ = false;
+    }
+    for (size_t i = head; i < tail; ++i) {
+      std::unique_ptr<Slot> slot = std::move(ring_[i % ring_.size()]);
+      slot->job->drop();
+    }
+    head_.store(tail, std::memory_order_release);
+    return tail - head;
   }
 
  private:
@@ -129,7 +145,10 @@ class Runner {
   std::mutex mutex_;
   std::condition_variable wake_;  // a job to take, or the end
   std::condition_variable done_;  // a job's work is done
-  std::deque<std::unique_ptr<Slot>> slots_;
+  // The jobs added and not taken out: those from head_ to tail_, in a ring
+  // as large as the window.
+  std::vector<std::unique_ptr<Slot>> ring_;
+  std::atomic<size_t> head_{0}, tail_{0};
   std::deque<Slot*> pending_;  // jobs no worker has taken yet, in order
   Slot* awaited_ = nullptr;  // the job the calling thread waits for
   bool abandoning_ = false;
@@ -144,10 +163,12 @@ class Runner {
 // come every few microseconds when the calling thread is the one that holds
 // the run up: the thread then waits for the next a little while awake
 // before it sleeps, so that handing a job over seldom costs the calling
-// thread a wake-up call.
+// thread a wake-up call. After each job it has shown (and destroyed) it
+// calls `after`, still counted as showing: there it refills the window,
+// which takes that work off the calling thread too.
 class Shower {
  public:
-  Shower() {
+  explicit Shower(std::function<void()> after) : after_(std::move(after)) {
     sys::EndingSignalsBlocked blocked;
     thread_ = std::thread([this] { serve(); });
   }
@@ -162,7 +183,6 @@ class Shower {
   }
 
   void add(std::unique_ptr<Slot> slot) {
-    unshown_.fetch_add(1, std::memory_order_relaxed);
     bool wake;
     {
       std::lock_guard lock(mutex_);
@@ -173,13 +193,13 @@ class Shower {
     if (wake) wake_.notify_one();
   }
 
-  // How many jobs wait to be shown, or are being shown.
-  size_t size() const { return unshown_.load(std::memory_order_relaxed); }
-
-  // Waits until every job added is shown.
-  void drain() {
+  // Waits until every job added is shown, and the thread does nothing; or,
+  // given `enough`, until that is true (checked after each job shown).
+  void drain(const std::function<bool()>& enough = nullptr) {
     std::unique_lock lock(mutex_);
-    drained_.wait(lock, [this] { return queue_.empty() && !showing_; });
+    ++waiting_;
+    drained_.wait(lock, [&] { return (queue_.empty() && !showing_) || (enough && enough()); });
+    --waiting_;
   }
 
  private:
@@ -208,23 +228,64 @@ class Shower {
       lock.unlock();
       slot->job->show();
       slot.reset();
-      unshown_.fetch_sub(1, std::memory_order_relaxed);
+      after_();
       lock.lock();
       showing_ = false;
-      if (queue_.empty()) drained_.notify_all();
+      if (waiting_ > 0) drained_.notify_all();
     }
   }
 
+  std::function<void()> after_;
   std::mutex mutex_;
   std::condition_variable wake_;     // a job to show, or the end
-  std::condition_variable drained_;  // every job added is shown
+  std::condition_variable drained_;  // a job shown
   std::deque<std::unique_ptr<Slot>> queue_;
   std::atomic<bool> queued_{false};  // the queue holds a job
-  std::atomic<size_t> unshown_{0};   // jobs added and not yet shown
+  int waiting_ = 0;                  // threads in drain()
   bool showing_ = false;
   bool sleeping_ = false;
   bool closed_ = false;
   std::thread thread_;
+};
+
+// Makes the jobs, in order, keeping at most `window` of them alive: made
+// and not yet shown or dropped. One thread at a time makes them: the
+// showing thread as each shown job leaves room, or the calling thread when
+// that thread is idle.
+class Maker {
+ public:
+  using Make = std::function<std::unique_ptr<OrderedJob>(size_t)>;
+  Maker(const Make& make, size_t window) : make_(make), window_(window) {}
+
+  // Makes jobs until the window is full or there are no more, and adds them.
+  void refill(Runner& runner) {
+    while (going_ && alive_.load(std::memory_order_relaxed) < window_) {
+      std::unique_ptr<OrderedJob> job = make_(next_);
+      if (job == nullptr) {
+        going_ = false;
+        break;
+      }
+      alive_.fetch_add(1, std::memory_order_relaxed);
+      runner.add(std::move(job), next_++);
+    }
+  }
+  // So many jobs are gone (shown, or dropped).
+  void gone(size_t jobs) { alive_.fetch_sub(jobs, std::memory_order_relaxed); }
+  // From now on, until restart(), no job is made.
+  void stop() { going_ = false; }
+  void restart(size_t next) {
+    next_ = next;
+    going_ = true;
+  }
+  bool more() const { return going_; }
+  std::unique_ptr<OrderedJob> again(size_t index) const { return make_(index); }
+
+ private:
+  const Make& make_;
+  size_t window_;
+  size_t next_ = 0;                // the index of the next job to make
+  std::atomic<bool> going_{true};  // more jobs may come
+  std::atomic<size_t> alive_{0};
 };
 
 }  // namespace
@@ -242,24 +303,23 @@ bool runinorder(unsigned workers, size_t window, const std::function<std::unique
     }
     return true;
   }
-  Runner runner(workers);
-  Shower shower;
   window = std::max<size_t>(window, 1);
-  bool made = true;
+  Runner runner(workers, window);
+  Maker maker(make, window);
+  Shower shower([&] {
+    maker.gone(1);
+    maker.refill(runner);
+  });
   for (;;) {
-    // The jobs still to be shown count in the window too.
-    while (made && runner.size() + shower.size() < window) {
-      std::unique_ptr<OrderedJob> job = make(next);
-      if (job == nullptr) {
-        made = false;
-        break;
-      }
-      runner.add(std::move(job), next++);
-    }
     if (runner.size() == 0) {
-      shower.drain();
-      if (!made) return true;
-      continue;
+      // The showing thread refills the window as it shows; when it has
+      // nothing left to show, this thread makes the jobs.
+      shower.drain([&] { return runner.size() > 0; });
+      if (runner.size() == 0) {
+        shower.drain();
+        if (runner.size() == 0) maker.refill(runner);
+        if (runner.size() == 0) return true;
+      }
     }
     // A job that is still at work shows what it says as it comes, after
     // everything before it.
@@ -271,23 +331,25 @@ bool runinorder(unsigned workers, size_t window, const std::function<std::unique
     if (job.again()) {
       // Alone, as one worker would have run it: nothing beside it holds
       // space or descriptors.
+      maker.stop();
       shower.drain();
-      runner.abandon();
-      if (std::unique_ptr<OrderedJob> anew = make(slot->index)) {
+      maker.gone(runner.abandon());
+      if (std::unique_ptr<OrderedJob> anew = maker.again(index)) {
         job.drop();
         anew->takeover(job);
         slot.reset();
+        maker.gone(1);
         anew->lead();
         anew->work();
         bool going = anew->finish();
         anew->show();
         if (!going) return false;
-        next = index + 1;
-        made = true;
+        maker.restart(index + 1);
         continue;
       }
     }
     if (!job.finish()) {
+      maker.stop();
       shower.drain();
       job.show();
       runner.abandon();

@@ -1,8 +1,9 @@
 // Work on many threads, finished in order: jobs run on a pool of worker
 // threads, the calling thread finishes them one by one in the order they
 // were made, and a thread of their own shows them in that order, so that
-// what the user sees is what one job after another would have shown. At most `window` jobs exist at a time, so memory stays bounded
-// whatever the number of jobs.
+// what the user sees is what one job after another would have shown. At
+// most `window` jobs exist at a time, so memory stays bounded whatever the
+// number of jobs.
 #pragma once
 
 #include <cstddef>
@@ -47,8 +48,9 @@ class OrderedJob {
   virtual void takeover(OrderedJob& /*failed*/) {}
 };
 
-// Makes jobs 0, 1, ... with `make(index)` (on the calling thread, in order,
-// but for a job made again) until it returns null, runs them on up to
+// Makes jobs 0, 1, ... with `make(index)` (in order, but for a job made
+// again; one call at a time, on the calling thread or, in a run of many
+// workers, on the thread that shows the jobs) until it returns null, runs them on up to
 // `workers` threads and finishes and shows them in order. At most `window`
 // jobs exist at a time. With one worker, each job is made, led, worked,
 // finished and shown on the calling thread before the next is made. The

@@ -56,11 +56,19 @@ class Job final : public OrderedJob {
   int n_, fails_;
 };
 
+// Jobs are made one at a time (on whichever thread), in order.
 bool run(Log& log, unsigned workers, size_t window, int count, int fails) {
-  return runinorder(workers, window, [&](size_t index) -> std::unique_ptr<OrderedJob> {
-    if (static_cast<int>(index) == count) return nullptr;
-    return std::make_unique<Job>(log, static_cast<int>(index), fails);
+  std::atomic<int> making{0};
+  size_t expected = 0;
+  bool result = runinorder(workers, window, [&](size_t index) -> std::unique_ptr<OrderedJob> {
+    EXPECT_EQ(making++, 0);
+    EXPECT_EQ(index, expected++);
+    std::unique_ptr<OrderedJob> job;
+    if (static_cast<int>(index) != count) job = std::make_unique<Job>(log, static_cast<int>(index), fails);
+    --making;
+    return job;
   });
+  return result;
 }
 
 TEST(RunInOrder, FinishesInOrderOnManyThreads) {

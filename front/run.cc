@@ -18,8 +18,9 @@
 
 namespace {
 
-// The workers of a batch: one per core but the one that the showing thread
-// keeps busy (on a machine of more than two), twice as many where the
+// The workers of a batch: one per core but the two that the files' turns
+// keep busy (the thread that names the outputs in order and the one that
+// shows them), on a machine of more than three; twice as many where the
 // outputs go to a disk, since each waits there for its output to reach the
 // disk, and the disk takes many at once as fast as one; or TARVO_JOBS. A
 // fault plan of the tests counts the calls of the process in order: one
@@ -31,14 +32,15 @@ unsigned workercount(int outdir) {
     if (n >= 1) return static_cast<unsigned>(std::min(n, 64L));
   }
   unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 65u);
-  unsigned workers = cores <= 2 ? cores : cores - 1;
+  unsigned workers = cores <= 2 ? cores : cores <= 3 ? cores - 1 : cores - 2;
   if (outdir >= 0 && !sys::inmemory(outdir)) workers *= 2;
   return std::min(workers, 64u);
 }
 
 // How many files a batch may have under way at once: a few for each worker,
-// so that none waits for the next, and no more than the descriptors left
-// allow. Each file holds its input and its output open, and each worker its
+// so that none waits for the next, and at least 128, so that a worker that
+// is held up (its core taken for a moment) holds up no turn; and no more
+// than the descriptors left allow. Each file holds its input and its output open, and each worker its
 // staging directory (no more workers run than files); a few descriptors stay
 // free for the rest of the program.
 size_t windowfor(unsigned workers) {
@@ -46,7 +48,7 @@ size_t windowfor(unsigned workers) {
   long budget = sys::descriptorsleft() - spare;
   long staging = std::min<long>(workers, budget / (perfile + perworker)) * perworker;
   long room = (budget - staging) / perfile;
-  return static_cast<size_t>(std::clamp<long>(room, 1, 4L * workers));
+  return static_cast<size_t>(std::clamp<long>(room, 1, std::max(4L * workers, 128L)));
 }
 
 // The names of a file of a batch that the directory search found under
