@@ -48,11 +48,11 @@ class OrderedJob {
   virtual void takeover(OrderedJob& /*failed*/) {}
 };
 
-// Makes jobs 0, 1, ... with `make(index)` (in order, but for a job made
-// again; one call at a time, on the calling thread or, in a run of many
-// workers, on the thread that shows the jobs) until it returns null, runs them on up to
-// `workers` threads and finishes and shows them in order. At most `window`
-// jobs exist at a time. With one worker, each job is made, led, worked,
+// Makes jobs 0, 1, ... with `make(index)` until it returns null (in order,
+// but for a job made again; one call at a time, on the calling thread or,
+// in a run of many workers, on the thread that shows the jobs), runs them
+// on up to `workers` threads and finishes and shows them in order. At most
+// `window` jobs exist at a time. With one worker, each job is made, led, worked,
 // finished and shown on the calling thread before the next is made. The
 // workers, and the thread that shows the jobs, are started with SIGINT,
 // SIGTERM and SIGHUP blocked: those signals are taken by the calling thread

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <string_view>
 #include <unordered_set>
 #include <thread>
 #include <vector>
@@ -72,19 +73,23 @@ FileNames foundnames(const FileNames& pattern, std::string found) {
 // output a file listed before it has already (a.2D and a.2d both give a.twg)
 // is marked: its output would replace the other's. (The files that findfile
 // would deliver one by one, with its questions asked once, not per file.)
-std::vector<FileNames> listing(const FileNames& pattern) {
-  std::vector<FileNames> files;
+// Each file's names are made from it as the file's turn nears.
+struct Listing {
+  std::vector<std::string> found;
+  std::vector<bool> collides;
+};
+
+Listing listing(const FileNames& pattern) {
+  Listing files;
   std::string prefix = dirnormal(pattern.in.dir);
   if (!driveready(prefix + "x")) return files;
-  std::vector<std::string> found = findnames(prefix + "*" + pattern.in.ext);
-  files.reserve(found.size());
-  std::unordered_set<std::string> outputs;
-  outputs.reserve(found.size());
-  for (std::string& name : found) {
-    FileNames names = foundnames(pattern, std::move(name));
-    size_t dot = names.found.rfind('.');
-    names.collides = !outputs.insert(names.found.substr(0, dot) + names.out.ext).second;
-    files.push_back(std::move(names));
+  files.found = findnames(prefix + "*" + pattern.in.ext);
+  files.collides.reserve(files.found.size());
+  // Every output takes the same extension: outputs collide where stems do.
+  std::unordered_set<std::string_view> stems;
+  stems.reserve(files.found.size());
+  for (const std::string& name : files.found) {
+    files.collides.push_back(!stems.insert(std::string_view(name).substr(0, name.rfind('.'))).second);
   }
   return files;
 }
@@ -99,7 +104,8 @@ bool translationRun(const Mode& mode, const std::string& firstName, const std::s
   if (pattern.in.ext.empty()) pattern.in.ext = mode.inext;
   if (pattern.out.ext.empty()) pattern.out.ext = mode.outext;
   bool batch = pattern.in.name == "*";
-  std::vector<FileNames> files = batch ? listing(pattern) : std::vector<FileNames>{pattern};
+  Listing files = batch ? listing(pattern) : Listing{};
+  size_t count = batch ? files.found.size() : 1;
 
   // A batch's outputs all go into one directory, opened once (if it cannot
   // be, each file fails on its own as it would alone).
@@ -117,10 +123,12 @@ bool translationRun(const Mode& mode, const std::string& firstName, const std::s
     Staging staging(outdir, workers);
     Evictions evictions;
     done = runinorder(workers, window, [&](size_t index) -> std::unique_ptr<OrderedJob> {
-      if (index >= files.size()) return nullptr;
+      if (index >= count) return nullptr;
       std::shared_future<int64_t> before;
       if (auto found = left.find(index - 1); index > 0 && found != left.end()) before = found->second;
-      auto job = std::make_unique<FileJob>(mode, options, files[index], before, batch, outdir,
+      FileNames names = batch ? foundnames(pattern, files.found[index]) : pattern;
+      if (batch) names.collides = files.collides[index];
+      auto job = std::make_unique<FileJob>(mode, options, std::move(names), before, batch, outdir,
                                            batch ? &evictions : nullptr, batch ? &staging : nullptr);
       if (job->left().valid()) {
         left[index] = job->left();
