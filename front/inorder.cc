@@ -158,7 +158,6 @@ class Runner {
   std::vector<std::thread> threads_;
 };
 
-
 // Shows finished jobs, in the order they come, on a thread of its own. Jobs
 // come every few microseconds when the calling thread is the one that holds
 // the run up: the thread then waits for the next a little while awake
@@ -277,7 +276,6 @@ class Maker {
     next_ = next;
     going_ = true;
   }
-  bool more() const { return going_; }
   std::unique_ptr<OrderedJob> again(size_t index) const { return make_(index); }
 
  private:
