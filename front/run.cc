@@ -20,13 +20,13 @@
 namespace {
 
 // The workers of a batch: one per core but the one that the files' turns
-// keep busy (on a machine of more than two), and but two on a machine of
-// more than eight, where the workers outpace both threads of the turns (the
-// one that names the outputs, the one that shows them); twice as many where
-// the outputs go to a disk, since each waits there for its output to reach
-// the disk, and the disk takes many at once as fast as one; or TARVO_JOBS. A
-// fault plan of the tests counts the calls of the process in order: one
-// worker then.
+// keep busy (on a machine of more than two); twice as many where the
+// outputs go to a disk, since each waits there for its output to reach the
+// disk, and the disk takes many at once as fast as one; or TARVO_JOBS. In
+// memory, on more than eight cores, the workers outpace both threads of the
+// turns (the one that names the outputs, the one that shows them), and one
+// worker fewer leaves each of them a core. A fault plan of the tests counts
+// the calls of the process in order: one worker then.
 unsigned workercount(int outdir) {
   if (sys::faultsplanned()) return 1;
   if (const char* jobs = std::getenv("TARVO_JOBS")) {
@@ -34,8 +34,12 @@ unsigned workercount(int outdir) {
     if (n >= 1) return static_cast<unsigned>(std::min(n, 64L));
   }
   unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 65u);
-  unsigned workers = cores <= 2 ? cores : cores <= 8 ? cores - 1 : cores - 2;
-  if (outdir >= 0 && !sys::inmemory(outdir)) workers *= 2;
+  unsigned workers = cores <= 2 ? cores : cores - 1;
+  if (outdir >= 0 && !sys::inmemory(outdir)) {
+    workers *= 2;
+  } else if (cores > 8) {
+    --workers;
+  }
   return std::min(workers, 64u);
 }
 
