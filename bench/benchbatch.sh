@@ -15,7 +15,8 @@
 #
 # Each figure is the median of RUNS runs' wall-clock time (7 unless told);
 # the console goes to /dev/null. The first run of each kind writes its
-# outputs anew, the others replace them. The tmpfs is /dev/shm (skipped
+# outputs anew, the others replace them; on the disk, /t is also timed into
+# fresh copies, where every output is new. The tmpfs is /dev/shm (skipped
 # where there is none), the disk is TMPDIR's (or /var/tmp).
 set -euo pipefail
 
@@ -108,6 +109,34 @@ for place in "${places[@]}"; do
     unset times
   done
 done
+
+# On the disk, outputs that are new are another matter than outputs that
+# replace files: freeing the files replaced (and, on a file system mounted
+# with discard, discarding their blocks) holds up each journal commit that
+# the files' fsyncs wait for. So the disk's /t is also timed into fresh
+# copies of the drawings, where no output exists yet, each copy on disk
+# before its run starts.
+cd "$disk"
+declare -A fresh=()
+for ((run = 0; run < 3; ++run)); do
+  for jobs in 1 all; do
+    copy=fresh-$run-$jobs
+    cp -r drawings "$copy"
+    sync
+    if [ "$jobs" = 1 ]; then
+      fresh[1]+="$(seconds env TARVO_JOBS=1 "$tarvo" "$copy/*.2d" /t) "
+    else
+      fresh[all]+="$(seconds "$tarvo" "$copy/*.2d" /t) "
+    fi
+  done
+done
+rm -rf fresh-*
+one=$(tr ' ' '\n' <<<"${fresh[1]}" | grep . | median)
+all=$(tr ' ' '\n' <<<"${fresh[all]}" | grep . | median)
+awk -v one="$one" -v all="$all" 'BEGIN {
+  printf "disk   /t, new outputs, one worker  %7.3f s\n", one
+  printf "disk   /t, new outputs, every core  %7.3f s   %5.1f times one worker (medians of 3)\n", all, one / all
+}'
 
 separate() {
   local f
