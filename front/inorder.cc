@@ -70,15 +70,20 @@ class Runner {
   OrderedJob& front() const { return *first().job; }
   bool frontdone() const { return first().done.load(std::memory_order_acquire); }
 
+  // Whether the calling thread waits in takefront().
+  bool waiting() const { return waiting_.load(std::memory_order_relaxed); }
+
   // Waits until the first job's work is done, then takes it out. A worker
   // touches a job no more once it is done.
   std::unique_ptr<Slot> takefront() {
     Slot* awaited = &first();
     if (!awaited->done.load(std::memory_order_acquire)) {
+      waiting_.store(true, std::memory_order_relaxed);
       std::unique_lock lock(mutex_);
       awaited_ = awaited;
       done_.wait(lock, [awaited] { return awaited->done.load(std::memory_order_relaxed); });
       awaited_ = nullptr;
+      waiting_.store(false, std::memory_order_relaxed);
     }
     size_t head = head_.load(std::memory_order_relaxed);
     std::unique_ptr<Slot> slot = std::move(ring_[head % ring_.size()]);
@@ -151,6 +156,7 @@ class Runner {
   std::atomic<size_t> head_{0}, tail_{0};
   std::deque<Slot*> pending_;  // jobs no worker has taken yet, in order
   Slot* awaited_ = nullptr;  // the job the calling thread waits for
+  std::atomic<bool> waiting_{false};  // and waits for it
   bool abandoning_ = false;
   size_t workers_;
   size_t sleepers_ = 0;      // workers waiting for a job
@@ -163,11 +169,13 @@ class Runner {
 // the run up: the thread then waits for the next a little while awake
 // before it sleeps, so that handing a job over seldom costs the calling
 // thread a wake-up call. After each job it has shown (and destroyed) it
-// calls `after`, still counted as showing: there it refills the window,
-// which takes that work off the calling thread too.
+// calls `after(more)`, still counted as showing, `more` telling whether
+// more jobs wait to be shown: there the window is refilled.
 class Shower {
  public:
-  explicit Shower(std::function<void()> after) : after_(std::move(after)) {
+  // `after` as above; a thread that waits in drain() for less than all is
+  // woken only once no more than `low` jobs wait to be shown.
+  Shower(std::function<void(bool)> after, size_t low) : after_(std::move(after)), low_(low) {
     sys::EndingSignalsBlocked blocked;
     thread_ = std::thread([this] { serve(); });
   }
@@ -186,11 +194,15 @@ class Shower {
     {
       std::lock_guard lock(mutex_);
       queue_.push_back(std::move(slot));
+      length_.store(queue_.size(), std::memory_order_relaxed);
       queued_.store(true, std::memory_order_release);
       wake = sleeping_;
     }
     if (wake) wake_.notify_one();
   }
+
+  // How many jobs wait to be shown: when many, the thread has its hands full.
+  size_t waiting() const { return length_.load(std::memory_order_relaxed); }
 
   // Waits until every job added is shown, and the thread does nothing; or,
   // given `enough`, until that is true (checked after each job shown).
@@ -222,24 +234,27 @@ class Shower {
       }
       std::unique_ptr<Slot> slot = std::move(queue_.front());
       queue_.pop_front();
+      length_.store(queue_.size(), std::memory_order_relaxed);
       queued_.store(!queue_.empty(), std::memory_order_relaxed);
       showing_ = true;
       lock.unlock();
       slot->job->show();
       slot.reset();
-      after_();
+      after_(queued_.load(std::memory_order_acquire));
       lock.lock();
       showing_ = false;
-      if (waiting_ > 0) drained_.notify_all();
+      if (waiting_ > 0 && queue_.size() <= low_) drained_.notify_all();
     }
   }
 
-  std::function<void()> after_;
+  std::function<void(bool)> after_;
+  size_t low_;
   std::mutex mutex_;
   std::condition_variable wake_;     // a job to show, or the end
   std::condition_variable drained_;  // a job shown
   std::deque<std::unique_ptr<Slot>> queue_;
   std::atomic<bool> queued_{false};  // the queue holds a job
+  std::atomic<size_t> length_{0};    // and so many
   int waiting_ = 0;                  // threads in drain()
   bool showing_ = false;
   bool sleeping_ = false;
@@ -248,16 +263,43 @@ class Shower {
 };
 
 // Makes the jobs, in order, keeping at most `window` of them alive: made
-// and not yet shown or dropped. One thread at a time makes them: the
-// showing thread as each shown job leaves room, or the calling thread when
-// that thread is idle.
+// and not yet shown or dropped. One thread at a time makes them, whichever
+// has the time: the showing thread as each shown job leaves room, or the
+// calling thread while the showing thread has more to show (a console that
+// takes its bytes slowly), or is idle.
 class Maker {
  public:
   using Make = std::function<std::unique_ptr<OrderedJob>(size_t)>;
   Maker(const Make& make, size_t window) : make_(make), window_(window) {}
 
-  // Makes jobs until the window is full or there are no more, and adds them.
+  // Makes jobs until the window is full or there are no more, and adds
+  // them; tryrefill() does nothing while another thread makes jobs.
   void refill(Runner& runner) {
+    std::lock_guard lock(making_);
+    fill(runner);
+  }
+  void tryrefill(Runner& runner) {
+    std::unique_lock lock(making_, std::try_to_lock);
+    if (lock.owns_lock()) fill(runner);
+  }
+  // Room for a job, and jobs to make.
+  bool room() const { return going_ && alive_.load(std::memory_order_relaxed) < window_; }
+  // So many jobs are gone (shown, or dropped).
+  void gone(size_t jobs) { alive_.fetch_sub(jobs, std::memory_order_relaxed); }
+  // From now on, until restart(), no job is made.
+  void stop() { going_ = false; }
+  void restart(size_t next) {
+    std::lock_guard lock(making_);
+    next_ = next;
+    going_ = true;
+  }
+  std::unique_ptr<OrderedJob> again(size_t index) {
+    std::lock_guard lock(making_);
+    return make_(index);
+  }
+
+ private:
+  void fill(Runner& runner) {
     while (going_ && alive_.load(std::memory_order_relaxed) < window_) {
       std::unique_ptr<OrderedJob> job = make_(next_);
       if (job == nullptr) {
@@ -268,18 +310,9 @@ class Maker {
       runner.add(std::move(job), next_++);
     }
   }
-  // So many jobs are gone (shown, or dropped).
-  void gone(size_t jobs) { alive_.fetch_sub(jobs, std::memory_order_relaxed); }
-  // From now on, until restart(), no job is made.
-  void stop() { going_ = false; }
-  void restart(size_t next) {
-    next_ = next;
-    going_ = true;
-  }
-  std::unique_ptr<OrderedJob> again(size_t index) const { return make_(index); }
 
- private:
   const Make& make_;
+  std::mutex making_;
   size_t window_;
   size_t next_ = 0;                // the index of the next job to make
   std::atomic<bool> going_{true};  // more jobs may come
@@ -304,18 +337,30 @@ bool runinorder(unsigned workers, size_t window, const std::function<std::unique
   window = std::max<size_t>(window, 1);
   Runner runner(workers, window);
   Maker maker(make, window);
-  Shower shower([&] {
-    maker.gone(1);
-    maker.refill(runner);
-  });
+  // When the showing thread is what holds the run up, this thread makes the
+  // jobs (but while it waits for one at work), and, with none under way,
+  // sleeps until half the window is shown, then makes them all at once: it
+  // then wakes once for many jobs.
+  size_t low = window / 2;
+  Shower shower(
+      [&](bool more) {
+        maker.gone(1);
+        if (!more || runner.waiting()) maker.tryrefill(runner);
+      },
+      low);
   for (;;) {
+    // The showing thread refills the window as it shows, unless it has more
+    // to show: then this thread does, once a few wait (one, just handed
+    // over, says nothing).
+    if (shower.waiting() > 4 && maker.room()) maker.tryrefill(runner);
     if (runner.size() == 0) {
-      // The showing thread refills the window as it shows; when it has
-      // nothing left to show, this thread makes the jobs.
-      shower.drain([&] { return runner.size() > 0; });
+      shower.drain([&] { return runner.size() > 0 || (shower.waiting() <= low && maker.room()); });
+      if (runner.size() == 0) maker.refill(runner);
       if (runner.size() == 0) {
+        // Nothing under way: once everything is shown, there is room for
+        // every job still to come.
         shower.drain();
-        if (runner.size() == 0) maker.refill(runner);
+        maker.refill(runner);
         if (runner.size() == 0) return true;
       }
     }

@@ -20,6 +20,9 @@ struct Log {
   std::mutex mutex;
   std::vector<int> finished, shown, dropped, worked;
   std::atomic<int> alive{0}, mostalive{0}, working{0}, mostworking{0};
+  // How long each show() takes, as a slow console would, and the unit of
+  // each work()'s time.
+  std::chrono::microseconds showing{0}, unit{200};
 
   static void most(std::atomic<int>& now, std::atomic<int>& top) {
     int n = ++now, seen = top.load();
@@ -35,7 +38,7 @@ class Job final : public OrderedJob {
   void work() override {
     Log::most(log_.working, log_.mostworking);
     // Later jobs take less time, so that they end before earlier ones.
-    std::this_thread::sleep_for(std::chrono::microseconds(200 * (8 - n_ % 8)));
+    std::this_thread::sleep_for(log_.unit * (8 - n_ % 8));
     --log_.working;
     std::lock_guard lock(log_.mutex);
     log_.worked.push_back(n_);
@@ -46,6 +49,7 @@ class Job final : public OrderedJob {
   }
   // On a thread of the run's own, but never beside another show().
   void show() override {
+    std::this_thread::sleep_for(log_.showing);
     std::lock_guard lock(log_.mutex);
     log_.shown.push_back(n_);
   }
@@ -87,6 +91,21 @@ TEST(RunInOrder, FinishesInOrderOnManyThreads) {
     }
     EXPECT_EQ(log.alive.load(), 0);
   }
+}
+
+// Where showing is the slow part, the jobs are made while others wait to be
+// shown: still one at a time, in order, and within the window.
+TEST(RunInOrder, FinishesInOrderWhenShowingIsTheSlowPart) {
+  Log log;
+  log.showing = std::chrono::microseconds(1000);
+  log.unit = std::chrono::microseconds(5);
+  EXPECT_TRUE(run(log, 8, 16, 100, -1));
+  std::vector<int> all;
+  for (int i = 0; i < 100; ++i) all.push_back(i);
+  EXPECT_EQ(log.finished, all);
+  EXPECT_EQ(log.shown, all);
+  EXPECT_LE(log.mostalive.load(), 16);
+  EXPECT_EQ(log.alive.load(), 0);
 }
 
 TEST(RunInOrder, AFailureEndsTheRunAndDropsWhatRanAhead) {
