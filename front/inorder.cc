@@ -194,8 +194,7 @@ class Shower {
     {
       std::lock_guard lock(mutex_);
       queue_.push_back(std::move(slot));
-      length_.store(queue_.size(), std::memory_order_relaxed);
-      queued_.store(true, std::memory_order_release);
+      length_.store(queue_.size(), std::memory_order_release);
       wake = sleeping_;
     }
     if (wake) wake_.notify_one();
@@ -222,7 +221,7 @@ class Shower {
         if (closed_) return;
         lock.unlock();
         auto until = clock::now() + std::chrono::microseconds(200);
-        while (!queued_.load(std::memory_order_acquire) && clock::now() < until) {
+        while (length_.load(std::memory_order_acquire) == 0 && clock::now() < until) {
         }
         lock.lock();
         if (queue_.empty() && !closed_) {
@@ -235,12 +234,11 @@ class Shower {
       std::unique_ptr<Slot> slot = std::move(queue_.front());
       queue_.pop_front();
       length_.store(queue_.size(), std::memory_order_relaxed);
-      queued_.store(!queue_.empty(), std::memory_order_relaxed);
       showing_ = true;
       lock.unlock();
       slot->job->show();
       slot.reset();
-      after_(queued_.load(std::memory_order_acquire));
+      after_(length_.load(std::memory_order_relaxed) > 0);
       lock.lock();
       showing_ = false;
       if (waiting_ > 0 && queue_.size() <= low_) drained_.notify_all();
@@ -253,8 +251,7 @@ class Shower {
   std::condition_variable wake_;     // a job to show, or the end
   std::condition_variable drained_;  // a job shown
   std::deque<std::unique_ptr<Slot>> queue_;
-  std::atomic<bool> queued_{false};  // the queue holds a job
-  std::atomic<size_t> length_{0};    // and so many
+  std::atomic<size_t> length_{0};    // how many jobs the queue holds
   int waiting_ = 0;                  // threads in drain()
   bool showing_ = false;
   bool sleeping_ = false;
@@ -322,10 +319,9 @@ class Maker {
 }  // namespace
 
 bool runinorder(unsigned workers, size_t window, const std::function<std::unique_ptr<OrderedJob>(size_t)>& make) {
-  size_t next = 0;  // the index of the next job to make
   if (workers <= 1) {
     // One job after another on this thread.
-    while (std::unique_ptr<OrderedJob> job = make(next++)) {
+    for (size_t next = 0; std::unique_ptr<OrderedJob> job = make(next); ++next) {
       job->lead();
       job->work();
       bool going = job->finish();

@@ -46,9 +46,9 @@ unsigned workercount(int outdir) {
 // How many files a batch may have under way at once: a few for each worker,
 // so that none waits for the next, and at least 128, so that a worker that
 // is held up (its core taken for a moment) holds up no turn; and no more
-// than the descriptors left allow. Each file holds its input and its output open, and each worker its
-// staging directory (no more workers run than files); a few descriptors stay
-// free for the rest of the program.
+// than the descriptors left allow. Each file holds its input and its output
+// open, and each worker its staging directory (no more workers run than
+// files); a few descriptors stay free for the rest of the program.
 size_t windowfor(unsigned workers) {
   constexpr long perfile = 2, perworker = 1, spare = 8;
   long budget = sys::descriptorsleft() - spare;

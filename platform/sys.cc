@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/vfs.h>
+#include <linux/magic.h>
 #include <pthread.h>
 #include <time.h>
 #include <unistd.h>
@@ -400,9 +401,9 @@ EndingSignalsBlocked::~EndingSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &be
 bool isterminal(int fd) { return ::isatty(fd) == 1; }
 
 bool inmemory(int fd) {
-  constexpr decltype(statfs::f_type) tmpfs = 0x01021994, ramfs = static_cast<decltype(statfs::f_type)>(0x858458f6);
   struct statfs info;
-  return ::fstatfs(fd, &info) == 0 && (info.f_type == tmpfs || info.f_type == ramfs);
+  if (::fstatfs(fd, &info) != 0) return false;
+  return info.f_type == TMPFS_MAGIC || info.f_type == static_cast<decltype(info.f_type)>(RAMFS_MAGIC);
 }
 
 long descriptorsleft() {
