@@ -166,16 +166,21 @@ class Runner {
 
 // Shows finished jobs, in the order they come, on a thread of its own. Jobs
 // come every few microseconds when the calling thread is the one that holds
-// the run up: the thread then waits for the next a little while awake
-// before it sleeps, so that handing a job over seldom costs the calling
-// thread a wake-up call. After each job it has shown (and destroyed) it
-// calls `after(more)`, still counted as showing, `more` telling whether
-// more jobs wait to be shown: there the window is refilled.
+// the run up, so handing one over takes no lock: the calling thread alone
+// adds them and this thread alone takes them, through a ring as large as
+// the window (no more jobs are alive at once), each side publishing its
+// index. The thread waits for the next job a little while awake before it
+// sleeps, so that handing a job over seldom costs the calling thread a
+// wake-up call. After each job it has shown (and destroyed) it calls
+// `after(more)`, still counted as showing, `more` telling whether more jobs
+// wait to be shown: there the window is refilled.
 class Shower {
  public:
-  // `after` as above; a thread that waits in drain() for less than all is
-  // woken only once no more than `low` jobs wait to be shown.
-  Shower(std::function<void(bool)> after, size_t low) : after_(std::move(after)), low_(low) {
+  // `after` as above; at most `window` jobs are added and not yet shown; a
+  // thread that waits in drain() for less than all is woken only once no
+  // more than `low` jobs wait to be shown.
+  Shower(std::function<void(bool)> after, size_t window, size_t low)
+      : after_(std::move(after)), low_(low), ring_(std::max<size_t>(window, 1)) {
     sys::EndingSignalsBlocked blocked;
     thread_ = std::thread([this] { serve(); });
   }
@@ -190,72 +195,80 @@ class Shower {
   }
 
   void add(std::unique_ptr<Slot> slot) {
-    bool wake;
-    {
-      std::lock_guard lock(mutex_);
-      queue_.push_back(std::move(slot));
-      length_.store(queue_.size(), std::memory_order_release);
-      wake = sleeping_;
+    size_t added = added_.load(std::memory_order_relaxed);
+    // At most a window of jobs is alive, so the ring has room; were it
+    // ever full, the job would wait for room.
+    while (added - taken_.load(std::memory_order_acquire) == ring_.size()) std::this_thread::yield();
+    ring_[added % ring_.size()] = std::move(slot);
+    // Published before the thread's sleeping is looked at; the thread, for
+    // its part, says that it sleeps before it looks for a job: one of the
+    // two sees the other.
+    added_.store(added + 1, std::memory_order_seq_cst);
+    if (sleeping_.load(std::memory_order_seq_cst)) {
+      { std::lock_guard lock(mutex_); }
+      wake_.notify_one();
     }
-    if (wake) wake_.notify_one();
   }
 
   // How many jobs wait to be shown: when many, the thread has its hands full.
-  size_t waiting() const { return length_.load(std::memory_order_relaxed); }
+  size_t waiting() const {
+    return added_.load(std::memory_order_relaxed) - taken_.load(std::memory_order_relaxed);
+  }
 
   // Waits until every job added is shown, and the thread does nothing; or,
   // given `enough`, until that is true (checked after each job shown).
   void drain(const std::function<bool()>& enough = nullptr) {
     std::unique_lock lock(mutex_);
-    ++waiting_;
-    drained_.wait(lock, [&] { return (queue_.empty() && !showing_) || (enough && enough()); });
-    --waiting_;
+    drainers_.fetch_add(1, std::memory_order_seq_cst);
+    drained_.wait(lock, [&] {
+      return shown_.load(std::memory_order_seq_cst) == added_.load(std::memory_order_relaxed) || (enough && enough());
+    });
+    drainers_.fetch_sub(1, std::memory_order_relaxed);
   }
 
  private:
   void serve() {
     using clock = std::chrono::steady_clock;
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      if (queue_.empty()) {
-        if (closed_) return;
-        lock.unlock();
+    for (size_t next = 0;; ++next) {
+      if (added_.load(std::memory_order_acquire) == next) {
         auto until = clock::now() + std::chrono::microseconds(200);
-        while (length_.load(std::memory_order_acquire) == 0 && clock::now() < until) {
+        while (added_.load(std::memory_order_acquire) == next && !closed_.load(std::memory_order_relaxed) &&
+               clock::now() < until) {
         }
-        lock.lock();
-        if (queue_.empty() && !closed_) {
-          sleeping_ = true;
-          wake_.wait(lock, [this] { return !queue_.empty() || closed_; });
-          sleeping_ = false;
-        }
-        continue;
+        std::unique_lock lock(mutex_);
+        sleeping_.store(true, std::memory_order_seq_cst);
+        wake_.wait(lock, [&] { return added_.load(std::memory_order_seq_cst) != next || closed_; });
+        sleeping_.store(false, std::memory_order_relaxed);
+        if (added_.load(std::memory_order_acquire) == next) return;  // closed, with every job shown
       }
-      std::unique_ptr<Slot> slot = std::move(queue_.front());
-      queue_.pop_front();
-      length_.store(queue_.size(), std::memory_order_relaxed);
-      showing_ = true;
-      lock.unlock();
+      std::unique_ptr<Slot> slot = std::move(ring_[next % ring_.size()]);
+      taken_.store(next + 1, std::memory_order_release);
       slot->job->show();
       slot.reset();
-      after_(length_.load(std::memory_order_relaxed) > 0);
-      lock.lock();
-      showing_ = false;
-      if (waiting_ > 0 && queue_.size() <= low_) drained_.notify_all();
+      after_(waiting() > 0);
+      // Published before the drainers are looked at; a drainer, for its
+      // part, says that it waits before it looks: one of the two sees the
+      // other.
+      shown_.store(next + 1, std::memory_order_seq_cst);
+      if (drainers_.load(std::memory_order_seq_cst) > 0 && waiting() <= low_) {
+        { std::lock_guard lock(mutex_); }
+        drained_.notify_all();
+      }
     }
   }
 
   std::function<void(bool)> after_;
   size_t low_;
-  std::mutex mutex_;
+  std::vector<std::unique_ptr<Slot>> ring_;
+  std::atomic<size_t> added_{0};  // jobs added, by the calling thread
+  std::atomic<size_t> taken_{0};  // jobs taken out of the ring to be shown
+  std::atomic<size_t> shown_{0};  // and shown, `after` done
+  std::mutex mutex_;              // for the two waits below
   std::condition_variable wake_;     // a job to show, or the end
   std::condition_variable drained_;  // a job shown
-  std::deque<std::unique_ptr<Slot>> queue_;
-  std::atomic<size_t> length_{0};    // how many jobs the queue holds
-  int waiting_ = 0;                  // threads in drain()
-  bool showing_ = false;
-  bool sleeping_ = false;
-  bool closed_ = false;
+  std::atomic<bool> sleeping_{false};
+  std::atomic<int> drainers_{0};  // threads in drain()
+  std::atomic<bool> closed_{false};
   std::thread thread_;
 };
 
@@ -343,7 +356,7 @@ bool runinorder(unsigned workers, size_t window, const std::function<std::unique
         maker.gone(1);
         if (!more || runner.waiting()) maker.tryrefill(runner);
       },
-      low);
+      window, low);
   for (;;) {
     // The showing thread refills the window as it shows, unless it has more
     // to show: then this thread does, once a few wait (one, just handed
