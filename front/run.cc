@@ -44,7 +44,7 @@ unsigned workercount(int outdir) {
 }
 
 // How many files a batch may have under way at once: a few for each worker,
-// so that none waits for the next, and at least 128, so that a worker that
+// so that none waits for the next, and at least 256, so that a worker that
 // is held up (its core taken for a moment) holds up no turn; and no more
 // than the descriptors left allow. Each file holds its input and its output
 // open, and each worker its staging directory (no more workers run than
@@ -54,7 +54,7 @@ size_t windowfor(unsigned workers) {
   long budget = sys::descriptorsleft() - spare;
   long staging = std::min<long>(workers, budget / (perfile + perworker)) * perworker;
   long room = (budget - staging) / perfile;
-  return static_cast<size_t>(std::clamp<long>(room, 1, std::max(4L * workers, 128L)));
+  return static_cast<size_t>(std::clamp<long>(room, 1, std::max(4L * workers, 256L)));
 }
 
 // The names of a file of a batch that the directory search found under
