@@ -1,6 +1,7 @@
 #include "front/evictions.h"
 
 #include <utility>
+#include <vector>
 
 void Evictions::add(Output& out) {
   if (out.kept.empty()) return;
@@ -22,14 +23,17 @@ void Evictions::add(Output& out) {
   any_.store(true, std::memory_order_release);
 }
 
-void Evictions::evict() {
+void Evictions::evict(size_t most) {
   // Most calls find nothing: they take no lock.
   if (!any_.load(std::memory_order_acquire)) return;
   std::vector<Output> taken;
   {
     std::lock_guard lock(mutex_);
-    taken.swap(pending_);
-    any_.store(false, std::memory_order_relaxed);
+    while (taken.size() < most && !pending_.empty()) {
+      taken.push_back(std::move(pending_.front()));
+      pending_.pop_front();
+    }
+    any_.store(!pending_.empty(), std::memory_order_relaxed);
   }
   for (Output& out : taken) outputevict(out);
 }

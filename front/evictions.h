@@ -2,12 +2,17 @@
 // names: the thread that shows the files hands each over as its output takes
 // the real name, and the workers remove them between files, so that freeing
 // the blocks of a replaced file (on a disk, the slow part of the rename)
-// never holds up the files that wait for their turn.
+// never holds up the files that wait for their turn. Each worker removes a
+// few as each of its files begins, the oldest first, and no more: on a disk
+// each removal may wait for the disk (the blocks discarded), and a worker
+// that removed all that had gathered would hold up its own file's turn.
 #pragma once
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <mutex>
-#include <vector>
 
 #include "platform/outfile.h"
 
@@ -16,19 +21,24 @@ class Evictions {
   Evictions() = default;
   Evictions(const Evictions&) = delete;
   Evictions& operator=(const Evictions&) = delete;
+  // How many names a worker removes as one of its files begins: more than
+  // the one that each file hands over, so that none gather.
+  static constexpr size_t perfile = 4;
+
   // Removes what is left.
-  ~Evictions() { evict(); }
+  ~Evictions() { evict(SIZE_MAX); }
 
   // Takes the hidden name that `out` holds of the file it replaced
   // (nothing when it holds none). The directories that the batch holds open
   // (`out.dir`, not the output's own, and `out.stage`) must stay open until
   // evict() has removed the name.
   void add(Output& out);
-  // Removes every name handed over so far; on any thread.
-  void evict();
+  // Removes up to `most` of the names handed over so far, the oldest
+  // first; on any thread.
+  void evict(size_t most);
 
  private:
   std::mutex mutex_;
-  std::vector<Output> pending_;
+  std::deque<Output> pending_;
   std::atomic<bool> any_{false};
 };

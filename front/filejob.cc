@@ -77,7 +77,7 @@ void FileJob::work() {
   // Named before it is known to have begun: lead() looks at the source then.
   name();
   began_ = true;
-  if (evictions_ != nullptr) evictions_->evict();
+  if (evictions_ != nullptr) evictions_->evict(Evictions::perfile);
   {
     Console console(sink_);
     translate(console);

@@ -41,9 +41,9 @@ class FileJob final : public OrderedJob {
   // -1 (and the file is no batch's: it ends its messages without an empty
   // line and brings its directory to disk itself).
   // `evictions`, in a batch, takes the files that its outputs replace, to
-  // be removed by its workers (and removes those it holds as a file's work
-  // begins); `staging` gives the private directory where the worker makes
-  // the output. Both null outside a batch.
+  // be removed by its workers (and removes a few of those it holds as a
+  // file's work begins); `staging` gives the private directory where the
+  // worker makes the output. Both null outside a batch.
   FileJob(const Mode& mode, const interchange::Options& options, FileNames names,
           std::shared_future<int64_t> before, bool inbatch, int outdir, Evictions* evictions = nullptr,
           Staging* staging = nullptr);
