@@ -29,9 +29,10 @@ void Evictions::evict(size_t most) {
   std::vector<Output> taken;
   {
     std::lock_guard lock(mutex_);
+    // The latest first, from the end, so that the rest stay where they are.
     while (taken.size() < most && !pending_.empty()) {
-      taken.push_back(std::move(pending_.front()));
-      pending_.pop_front();
+      taken.push_back(std::move(pending_.back()));
+      pending_.pop_back();
     }
     any_.store(!pending_.empty(), std::memory_order_relaxed);
   }

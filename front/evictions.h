@@ -3,16 +3,16 @@
 // the real name, and the workers remove them between files, so that freeing
 // the blocks of a replaced file (on a disk, the slow part of the rename)
 // never holds up the files that wait for their turn. Each worker removes a
-// few as each of its files begins, the oldest first, and no more: on a disk
-// each removal may wait for the disk (the blocks discarded), and a worker
-// that removed all that had gathered would hold up its own file's turn.
+// few as each of its files begins, and no more: on a disk each removal may
+// wait for the disk (the blocks discarded), and a worker that removed all
+// that had gathered would hold up its own file's turn.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <mutex>
+#include <vector>
 
 #include "platform/outfile.h"
 
@@ -33,12 +33,11 @@ class Evictions {
   // (`out.dir`, not the output's own, and `out.stage`) must stay open until
   // evict() has removed the name.
   void add(Output& out);
-  // Removes up to `most` of the names handed over so far, the oldest
-  // first; on any thread.
+  // Removes up to `most` of the names handed over so far; on any thread.
   void evict(size_t most);
 
  private:
   std::mutex mutex_;
-  std::deque<Output> pending_;
+  std::vector<Output> pending_;
   std::atomic<bool> any_{false};
 };
