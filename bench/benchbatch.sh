@@ -111,11 +111,11 @@ for place in "${places[@]}"; do
 done
 
 # On the disk, outputs that are new are another matter than outputs that
-# replace files: freeing the files replaced (and, on a file system mounted
-# with discard, discarding their blocks) holds up each journal commit that
-# the files' fsyncs wait for. So the disk's /t is also timed into fresh
-# copies of the drawings, where no output exists yet, each copy on disk
-# before its run starts.
+# replace files: each file replaced is removed, and on a file system
+# mounted with discard the removal (or, with a journal, the commit that the
+# next fsync waits for) waits for its blocks to be discarded. So the disk's
+# /t is also timed into fresh copies of the drawings, where no output exists
+# yet, each copy on disk before its run starts.
 cd "$disk"
 declare -A fresh=()
 for ((run = 0; run < 3; ++run)); do
