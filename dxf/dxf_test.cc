@@ -327,6 +327,25 @@ TEST(Dxf, ObjectsThatCannotBeDrawnAreLeftOutAndCounted) {
   expectnear(r.extents, {0, 0, 10, 10}, "extents");
 }
 
+TEST(Dxf, TextsTurnedBeyondATurnKeepAFiniteAngle) {
+  Drawing d;
+  // The angle (RT, at 60) as it stands in the file.
+  d.picture(WORDS, {"IN: 3 4", "NT:a"}, 60, 7).picture(WORDS, {"IN: 3 4", "NT:b"}, 60, 1e307);
+  shapes::Report report;
+  std::string dxf = dxfofdrawing(d.bytes(), {}, &report);
+  EXPECT_EQ(report.skipped, 0);
+  EXPECT_EQ(dxf.find("nan"), std::string::npos);
+  EXPECT_EQ(dxf.find("inf"), std::string::npos);
+  Read r = readback(dxf);
+  READ_OR_SKIP(r);
+  ASSERT_EQ(r.entities.size(), 2u);
+  ASSERT_EQ(r.entities[0].values.size(), 4u);
+  ASSERT_EQ(r.entities[1].values.size(), 4u);
+  EXPECT_NEAR(r.entities[0].values[3], 7 * 180 / pi - 360, 1e-9);
+  double huge = r.entities[1].values[3];
+  EXPECT_TRUE(std::isfinite(huge) && std::fabs(huge) < 360) << huge;
+}
+
 TEST(Dxf, RandomDrawingsAndShadeFilesAuditClean) {
   // Every class with random values, and polygons of finite but arbitrary
   // corners: what reaches the file always satisfies the reader.

@@ -549,7 +549,7 @@ class Writer {
     g_.point(10, s.points[0].x, s.points[0].y);
     g_.real(40, s.height > 0 ? s.height : survey_.defaultheight());
     g_.text(1, s.text);
-    double degrees = std::fmod(s.rotation * 180 / pi, 360);
+    double degrees = std::fmod(shapes::degreesof(s.rotation), 360);
     if (degrees != 0) g_.real(50, degrees);
     g_.name(7, "Standard");
     g_.name(100, "AcDbText");

@@ -204,6 +204,11 @@ void cubicextent(const std::vector<Point>& p, Box& box) {
 
 }  // namespace
 
+double degreesof(double radians) {
+  if (std::fabs(radians) > twopi) radians = std::fmod(radians, twopi);
+  return radians * 180 / pi;
+}
+
 bool drawable(const Shape& shape) {
   for (const Point& p : shape.points) {
     if (!drawablepoint(p)) return false;

@@ -119,6 +119,11 @@ inline bool drawable(double v) { return std::fabs(v) <= coordinatelimit; }  // f
 // well.
 bool drawable(const Shape& shape);
 
+// A rotation or an angle of a shape in degrees, as the writers give it: an
+// angle of more than a turn either way is taken within one turn first, so
+// that no finite angle comes out infinite.
+double degreesof(double radians);
+
 // An axis-parallel box; empty until a point is added.
 struct Box {
   double minx = INFINITY, miny = INFINITY, maxx = -INFINITY, maxy = -INFINITY;

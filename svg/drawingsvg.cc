@@ -62,8 +62,6 @@ void at(std::string& out, Point p) {
   appendattribute(out, "y", -p.y);
 }
 
-double degrees(double radians) { return radians * 180 / pi; }
-
 // A drawing of at most so many text heights draws each as it is; one of
 // more draws them in size classes, twelve to the octave (3 % off at most):
 // renderers lay out each font size once, and a drawing may have a size for
@@ -78,7 +76,7 @@ double sizeclass(double height) {
 void rotation(std::string& out, double radians, Point p) {
   if (radians == 0) return;
   out += " transform=\"rotate(";
-  appendnumber(out, -degrees(radians));
+  appendnumber(out, -shapes::degreesof(radians));
   out += ' ';
   point(out, p);
   out += ")\"";
@@ -115,7 +113,7 @@ void arc(std::string& out, const shapes::Arc& a, const char* colour) {
   out += ' ';
   appendnumber(out, ry);
   out += ' ';
-  appendnumber(out, -degrees(a.rotation));
+  appendnumber(out, -shapes::degreesof(a.rotation));
   out += a.sweep > pi ? " 1 " : " 0 ";
   out += mirrored ? "1 " : "0 ";
   point(out, a.at(a.start + a.sweep));

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <set>
 
@@ -13,6 +14,7 @@
 #include "draw2d/gen2d.h"
 #include "draw2d/layout2d.h"
 #include "draw2d/texttodrawing.h"
+#include "geom/geom.h"
 #include "interchange/inmemory.h"
 #include "platform/file.h"
 #include "svg/drawingsvg.h"
@@ -253,6 +255,31 @@ TEST(DrawingSvg, CoordinatesThatCannotBeDrawnSkipTheObject) {
   EXPECT_EQ(doc.count("//s:g[@id='level-1']/*"), 2);
   EXPECT_EQ(doc.value("//s:g[@id='drawing']//s:text"), "kept");
   EXPECT_EQ(doc.value("/s:svg/@viewBox"), "-0.5 -10.5 11 11");
+}
+
+TEST(DrawingSvg, AnglesBeyondATurnAreDrawnWithinOne) {
+  // A drawing's angle (RT, at 60) as it stands in the file: 7 radians are a
+  // turn and 0.72 more; 1e307 radians are more than any number of degrees
+  // can hold as they stand.
+  for (double rt : {7.0, 1e307}) {
+    SCOPED_TRACE(rt);
+    Drawing d;
+    d.picture(WORDS, {"IN: 5 5", "NT:turned"}, 60, rt).picture(ELLIPSE, {"IN: 100 50", "AX: 40 20", "AN: 0 1"}, 60, rt);
+    Rendered r = render(d.bytes());
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.report.skipped, 0);
+    Document doc(r.svg);
+    ASSERT_TRUE(doc.ok()) << doc.error();
+    EXPECT_FALSE(hasnonnumber(doc)) << r.svg;
+    double within = std::fmod(rt, twopi) * 180 / pi;
+    double text = 0, arc = 0;
+    ASSERT_EQ(std::sscanf(doc.value("//s:text/@transform").c_str(), "rotate(%lf", &text), 1) << r.svg;
+    std::string path = doc.value("//s:path[contains(@d, 'A')]/@d");
+    ASSERT_NE(path.find('A'), std::string::npos) << r.svg;
+    ASSERT_EQ(std::sscanf(path.c_str() + path.find('A') + 1, "%*f %*f %lf", &arc), 1) << path;
+    EXPECT_NEAR(text, -within, 1e-6);
+    EXPECT_NEAR(arc, -within, 1e-6);
+  }
 }
 
 TEST(DrawingSvg, ReportsAStrangeFirstRecordAndAShortLastOne) {
