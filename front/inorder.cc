@@ -22,6 +22,44 @@ struct Slot {
   std::atomic<bool> done{false};
 };
 
+// Jobs in order, in a ring as large as the window (no more jobs are alive
+// at once): one thread at a time puts them in, one thread takes them out,
+// and each side publishes its count, so that neither needs a lock.
+class SlotRing {
+ public:
+  explicit SlotRing(size_t size) : slots_(std::max<size_t>(size, 1)) {}
+
+  // The counts of jobs put in and taken out so far. (Sequentially
+  // consistent, so that a thread that says it sleeps and then looks at one
+  // cannot miss the other side's change, nor the other side miss its word.)
+  size_t putcount() const { return put_.load(std::memory_order_seq_cst); }
+  size_t takencount() const { return taken_.load(std::memory_order_seq_cst); }
+  size_t size() const { return putcount() - takencount(); }
+
+  // The job of count `i`, put in and not yet taken out.
+  Slot& at(size_t i) const { return *slots_[i % slots_.size()]; }
+
+  void put(std::unique_ptr<Slot> slot) {
+    size_t put = put_.load(std::memory_order_relaxed);
+    // The window keeps the ring from filling; were it ever full, the job
+    // would wait for room.
+    while (put - takencount() == slots_.size()) std::this_thread::yield();
+    slots_[put % slots_.size()] = std::move(slot);
+    put_.store(put + 1, std::memory_order_seq_cst);
+  }
+
+  std::unique_ptr<Slot> take() {
+    size_t taken = taken_.load(std::memory_order_relaxed);
+    std::unique_ptr<Slot> slot = std::move(slots_[taken % slots_.size()]);
+    taken_.store(taken + 1, std::memory_order_release);
+    return slot;
+  }
+
+ private:
+  std::vector<std::unique_ptr<Slot>> slots_;
+  std::atomic<size_t> put_{0}, taken_{0};
+};
+
 class Runner {
  public:
   Runner(unsigned workers, size_t window) : ring_(window), workers_(workers) {
@@ -50,9 +88,7 @@ class Runner {
     slot->job = std::move(job);
     slot->index = index;
     Slot* added = slot.get();
-    size_t tail = tail_.load(std::memory_order_relaxed);
-    ring_[tail % ring_.size()] = std::move(slot);
-    tail_.store(tail + 1, std::memory_order_release);
+    ring_.put(std::move(slot));
     bool wake;
     {
       std::lock_guard lock(mutex_);
@@ -63,10 +99,9 @@ class Runner {
   }
 
   // The jobs added and not taken out. Only the calling thread takes jobs
-  // out, and the ring is published by its indices: none of this needs a
-  // lock.
-  size_t size() const { return tail_.load(std::memory_order_acquire) - head_.load(std::memory_order_relaxed); }
-  Slot& first() const { return *ring_[head_.load(std::memory_order_relaxed) % ring_.size()]; }
+  // out: none of this needs a lock.
+  size_t size() const { return ring_.size(); }
+  Slot& first() const { return ring_.at(ring_.takencount()); }
   OrderedJob& front() const { return *first().job; }
   bool frontdone() const { return first().done.load(std::memory_order_acquire); }
 
@@ -85,10 +120,7 @@ class Runner {
       awaited_ = nullptr;
       waiting_.store(false, std::memory_order_relaxed);
     }
-    size_t head = head_.load(std::memory_order_relaxed);
-    std::unique_ptr<Slot> slot = std::move(ring_[head % ring_.size()]);
-    head_.store(head + 1, std::memory_order_release);
-    return slot;
+    return ring_.take();
   }
 
   // Drops every job: none that has not started will start; the others are
@@ -96,9 +128,9 @@ class Runner {
   // jobs added after. Nothing may add jobs meanwhile. Returns how many were
   // dropped.
   size_t abandon() {
-    size_t head = head_.load(std::memory_order_relaxed), tail = tail_.load(std::memory_order_acquire);
+    size_t head = ring_.takencount(), tail = ring_.putcount();
     auto each = [&](auto&& f) {
-      for (size_t i = head; i < tail; ++i) f(*ring_[i % ring_.size()]);
+      for (size_t i = head; i < tail; ++i) f(ring_.at(i));
     };
     {
       std::lock_guard lock(mutex_);
@@ -118,11 +150,7 @@ class Runner {
       });
       abandoning_ = false;
     }
-    for (size_t i = head; i < tail; ++i) {
-      std::unique_ptr<Slot> slot = std::move(ring_[i % ring_.size()]);
-      slot->job->drop();
-    }
-    head_.store(tail, std::memory_order_release);
+    for (size_t i = head; i < tail; ++i) ring_.take()->job->drop();
     return tail - head;
   }
 
@@ -150,10 +178,7 @@ class Runner {
   std::mutex mutex_;
   std::condition_variable wake_;  // a job to take, or the end
   std::condition_variable done_;  // a job's work is done
-  // The jobs added and not taken out: those from head_ to tail_, in a ring
-  // as large as the window.
-  std::vector<std::unique_ptr<Slot>> ring_;
-  std::atomic<size_t> head_{0}, tail_{0};
+  SlotRing ring_;  // the jobs added and not taken out
   std::deque<Slot*> pending_;  // jobs no worker has taken yet, in order
   Slot* awaited_ = nullptr;  // the job the calling thread waits for
   std::atomic<bool> waiting_{false};  // and waits for it
@@ -167,9 +192,7 @@ class Runner {
 // Shows finished jobs, in the order they come, on a thread of its own. Jobs
 // come every few microseconds when the calling thread is the one that holds
 // the run up, so handing one over takes no lock: the calling thread alone
-// adds them and this thread alone takes them, through a ring as large as
-// the window (no more jobs are alive at once), each side publishing its
-// index. The thread waits for the next job a little while awake before it
+// adds them and this thread alone takes them, through a ring. The thread waits for the next job a little while awake before it
 // sleeps, so that handing a job over seldom costs the calling thread a
 // wake-up call. After each job it has shown (and destroyed) it calls
 // `after(more)`, still counted as showing, `more` telling whether more jobs
@@ -180,7 +203,7 @@ class Shower {
   // thread that waits in drain() for less than all is woken only once no
   // more than `low` jobs wait to be shown.
   Shower(std::function<void(bool)> after, size_t window, size_t low)
-      : after_(std::move(after)), low_(low), ring_(std::max<size_t>(window, 1)) {
+      : after_(std::move(after)), low_(low), ring_(window) {
     sys::EndingSignalsBlocked blocked;
     thread_ = std::thread([this] { serve(); });
   }
@@ -195,15 +218,10 @@ class Shower {
   }
 
   void add(std::unique_ptr<Slot> slot) {
-    size_t added = added_.load(std::memory_order_relaxed);
-    // At most a window of jobs is alive, so the ring has room; were it
-    // ever full, the job would wait for room.
-    while (added - taken_.load(std::memory_order_acquire) == ring_.size()) std::this_thread::yield();
-    ring_[added % ring_.size()] = std::move(slot);
-    // Published before the thread's sleeping is looked at; the thread, for
-    // its part, says that it sleeps before it looks for a job: one of the
-    // two sees the other.
-    added_.store(added + 1, std::memory_order_seq_cst);
+    // Put in before the thread's sleeping is looked at; the thread, for its
+    // part, says that it sleeps before it looks for a job: one of the two
+    // sees the other.
+    ring_.put(std::move(slot));
     if (sleeping_.load(std::memory_order_seq_cst)) {
       { std::lock_guard lock(mutex_); }
       wake_.notify_one();
@@ -211,9 +229,7 @@ class Shower {
   }
 
   // How many jobs wait to be shown: when many, the thread has its hands full.
-  size_t waiting() const {
-    return added_.load(std::memory_order_relaxed) - taken_.load(std::memory_order_relaxed);
-  }
+  size_t waiting() const { return ring_.size(); }
 
   // Waits until every job added is shown, and the thread does nothing; or,
   // given `enough`, until that is true (checked after each job shown).
@@ -221,7 +237,7 @@ class Shower {
     std::unique_lock lock(mutex_);
     drainers_.fetch_add(1, std::memory_order_seq_cst);
     drained_.wait(lock, [&] {
-      return shown_.load(std::memory_order_seq_cst) == added_.load(std::memory_order_relaxed) || (enough && enough());
+      return shown_.load(std::memory_order_seq_cst) == ring_.putcount() || (enough && enough());
     });
     drainers_.fetch_sub(1, std::memory_order_relaxed);
   }
@@ -230,19 +246,17 @@ class Shower {
   void serve() {
     using clock = std::chrono::steady_clock;
     for (size_t next = 0;; ++next) {
-      if (added_.load(std::memory_order_acquire) == next) {
+      if (ring_.putcount() == next) {
         auto until = clock::now() + std::chrono::microseconds(200);
-        while (added_.load(std::memory_order_acquire) == next && !closed_.load(std::memory_order_relaxed) &&
-               clock::now() < until) {
+        while (ring_.putcount() == next && !closed_.load(std::memory_order_relaxed) && clock::now() < until) {
         }
         std::unique_lock lock(mutex_);
         sleeping_.store(true, std::memory_order_seq_cst);
-        wake_.wait(lock, [&] { return added_.load(std::memory_order_seq_cst) != next || closed_; });
+        wake_.wait(lock, [&] { return ring_.putcount() != next || closed_; });
         sleeping_.store(false, std::memory_order_relaxed);
-        if (added_.load(std::memory_order_acquire) == next) return;  // closed, with every job shown
+        if (ring_.putcount() == next) return;  // closed, with every job shown
       }
-      std::unique_ptr<Slot> slot = std::move(ring_[next % ring_.size()]);
-      taken_.store(next + 1, std::memory_order_release);
+      std::unique_ptr<Slot> slot = ring_.take();
       slot->job->show();
       slot.reset();
       after_(waiting() > 0);
@@ -259,10 +273,8 @@ class Shower {
 
   std::function<void(bool)> after_;
   size_t low_;
-  std::vector<std::unique_ptr<Slot>> ring_;
-  std::atomic<size_t> added_{0};  // jobs added, by the calling thread
-  std::atomic<size_t> taken_{0};  // jobs taken out of the ring to be shown
-  std::atomic<size_t> shown_{0};  // and shown, `after` done
+  SlotRing ring_;                 // jobs added and not yet taken to be shown
+  std::atomic<size_t> shown_{0};  // jobs shown, `after` done
   std::mutex mutex_;              // for the two waits below
   std::condition_variable wake_;     // a job to show, or the end
   std::condition_variable drained_;  // a job shown
