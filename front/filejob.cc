@@ -97,12 +97,22 @@ void FileJob::lead() {
   // The input of a file that ran ahead must still be a regular file now
   // that its turn has come, as it must for a file that starts in its turn.
   // (One that has not begun looks for itself.)
-  if (inbatch_ && began_ && !hostregular(source_)) {
-    gone_ = true;
-    cancel();
-    return;
+  if (inbatch_ && began_) {
+    int seen = seen_.exchange(led);
+    if (seen == missing || (seen != regular && !hostregular(source_))) {
+      gone_ = true;
+      cancel();
+      return;
+    }
   }
   if (!worked_) sink_.turn();
+}
+
+void FileJob::foresee() {
+  // Only a file at work has its names made; the others look for themselves.
+  if (!names_.lookahead || !began_) return;
+  int unlooked = unseen;
+  seen_.compare_exchange_strong(unlooked, hostregular(source_) ? regular : missing);
 }
 
 void FileJob::takeover(OrderedJob& failed) { sink_.skip(static_cast<FileJob&>(failed).sink_.shown()); }

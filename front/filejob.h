@@ -31,6 +31,10 @@ struct FileNames {
   std::string found;
   // In a batch: a file listed before this one has the same output.
   bool collides = false;
+  // In a batch: no output can take the name of an input, so an input may
+  // be looked for a little before its turn (a file's turn nears while the
+  // output of the file before takes its name).
+  bool lookahead = false;
 };
 
 class FileJob final : public OrderedJob {
@@ -59,6 +63,8 @@ class FileJob final : public OrderedJob {
   // done already has them shown with its ending, in one piece. In a batch,
   // a file that ran ahead is looked for again: its turn has come only now.
   void lead() override;
+  // In a batch that allows it, the look for the input, made ahead.
+  void foresee() override;
   bool finish() override;
   void show() override;
   void drop() override;
@@ -98,6 +104,10 @@ class FileJob final : public OrderedJob {
   std::atomic<bool> stop_{false};
   std::atomic<bool> began_{false};
   std::atomic<bool> worked_{false};
+  // What foresee() found of the input, until lead() takes it (and any
+  // look that ends later finds nothing to set).
+  enum Seen : int { unseen, regular, missing, led };
+  std::atomic<int> seen_{unseen};
   bool gone_ = false;      // the input was gone when the file's turn came
   bool shortage_ = false;  // the work failed for lack of space or descriptors
   bool named_ = false;     // the output has its real name

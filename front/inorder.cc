@@ -228,12 +228,30 @@ class Shower {
     }
   }
 
+  // Offers `job` (the one after the job being finished) to be foreseen
+  // while the thread has nothing to show, or none; a job offered before and
+  // not yet taken up is forgotten. A job is no longer offered by the time it
+  // is handed over to be shown (or destroyed), so that the thread can never
+  // take it up after it has shown it.
+  void offer(OrderedJob* job) { offered_.store(job, std::memory_order_seq_cst); }
+
+  // Takes back the job offered and waits for a foresee() under way: after
+  // it, the thread touches no job but those handed over to be shown.
+  void retract() {
+    // The thread says that it foresees before it takes the job up: if it
+    // took it, this thread sees it foreseeing.
+    offered_.store(nullptr, std::memory_order_seq_cst);
+    while (foreseeing_.load(std::memory_order_seq_cst)) std::this_thread::yield();
+  }
+
   // How many jobs wait to be shown: when many, the thread has its hands full.
   size_t waiting() const { return ring_.size(); }
 
   // Waits until every job added is shown, and the thread does nothing; or,
   // given `enough`, until that is true (checked after each job shown).
+  // No job offered is foreseen after it.
   void drain(const std::function<bool()>& enough = nullptr) {
+    retract();
     std::unique_lock lock(mutex_);
     drainers_.fetch_add(1, std::memory_order_seq_cst);
     drained_.wait(lock, [&] {
@@ -249,6 +267,7 @@ class Shower {
       if (ring_.putcount() == next) {
         auto until = clock::now() + std::chrono::microseconds(200);
         while (ring_.putcount() == next && !closed_.load(std::memory_order_relaxed) && clock::now() < until) {
+          foresee();
         }
         std::unique_lock lock(mutex_);
         sleeping_.store(true, std::memory_order_seq_cst);
@@ -256,9 +275,13 @@ class Shower {
         sleeping_.store(false, std::memory_order_relaxed);
         if (ring_.putcount() == next) return;  // closed, with every job shown
       }
+      // A look ahead is what the calling thread may wait for; showing, not,
+      // unless jobs pile up here (a console that takes its bytes slowly).
+      if (waiting() <= 1) foresee();
       std::unique_ptr<Slot> slot = ring_.take();
       slot->job->show();
       slot.reset();
+      if (waiting() == 0) foresee();
       after_(waiting() > 0);
       // Published before the drainers are looked at; a drainer, for its
       // part, says that it waits before it looks: one of the two sees the
@@ -271,6 +294,13 @@ class Shower {
     }
   }
 
+  void foresee() {
+    if (offered_.load(std::memory_order_relaxed) == nullptr) return;
+    foreseeing_.store(true, std::memory_order_seq_cst);
+    if (OrderedJob* job = offered_.exchange(nullptr, std::memory_order_seq_cst)) job->foresee();
+    foreseeing_.store(false, std::memory_order_seq_cst);
+  }
+
   std::function<void(bool)> after_;
   size_t low_;
   SlotRing ring_;                 // jobs added and not yet taken to be shown
@@ -281,6 +311,8 @@ class Shower {
   std::atomic<bool> sleeping_{false};
   std::atomic<int> drainers_{0};  // threads in drain()
   std::atomic<bool> closed_{false};
+  std::atomic<OrderedJob*> offered_{nullptr};  // a job to foresee
+  std::atomic<bool> foreseeing_{false};
   std::thread thread_;
 };
 
@@ -388,10 +420,13 @@ bool runinorder(unsigned workers, size_t window, const std::function<std::unique
     // A job that is still at work shows what it says as it comes, after
     // everything before it.
     if (!runner.frontdone()) shower.drain();
+    shower.offer(nullptr);
     runner.front().lead();
     std::unique_ptr<Slot> slot = runner.takefront();
     OrderedJob& job = *slot->job;
     size_t index = slot->index;
+    // The next job may look ahead while this one takes its time.
+    if (runner.size() > 0) shower.offer(&runner.front());
     if (job.again()) {
       // Alone, as one worker would have run it: nothing beside it holds
       // space or descriptors.

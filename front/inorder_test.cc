@@ -20,6 +20,11 @@ struct Log {
   std::mutex mutex;
   std::vector<int> finished, shown, dropped, worked;
   std::atomic<int> alive{0}, mostalive{0}, working{0}, mostworking{0};
+  // Jobs finished so far, and jobs foreseen (each at most once, none too
+  // early, none once shown or dropped).
+  std::atomic<int> finishes{0}, foreseen{0};
+  // How long each finish() takes, as a slow rename would.
+  std::chrono::microseconds finishing{0};
   // How long each show() takes, as a slow console would, and the unit of
   // each work()'s time.
   std::chrono::microseconds showing{0}, unit{200};
@@ -44,20 +49,37 @@ class Job final : public OrderedJob {
     log_.worked.push_back(n_);
   }
   bool finish() override {
+    std::this_thread::sleep_for(log_.finishing);
     log_.finished.push_back(n_);
+    ++log_.finishes;
     return n_ != fails_;
   }
   // On a thread of the run's own, but never beside another show().
   void show() override {
+    over_ = true;
     std::this_thread::sleep_for(log_.showing);
     std::lock_guard lock(log_.mutex);
     log_.shown.push_back(n_);
   }
-  void drop() override { log_.dropped.push_back(n_); }
+  void drop() override {
+    over_ = true;
+    log_.dropped.push_back(n_);
+  }
+  // Once every job but the one before is finished; never for a job that is
+  // shown or dropped (and so, under the address sanitizer, never for one
+  // that is gone).
+  void foresee() override {
+    EXPECT_GE(log_.finishes.load(), n_ - 1) << n_;
+    EXPECT_FALSE(over_.load()) << n_;
+    EXPECT_EQ(foreseen_++, 0) << n_;
+    ++log_.foreseen;
+  }
 
  private:
   Log& log_;
   int n_, fails_;
+  std::atomic<bool> over_{false};
+  std::atomic<int> foreseen_{0};
 };
 
 // Jobs are made one at a time (on whichever thread), in order.
@@ -106,6 +128,20 @@ TEST(RunInOrder, FinishesInOrderWhenShowingIsTheSlowPart) {
   EXPECT_EQ(log.shown, all);
   EXPECT_LE(log.mostalive.load(), 16);
   EXPECT_EQ(log.alive.load(), 0);
+}
+
+// Where finishing is the slow part, the showing thread, idle, looks ahead
+// at the job after the one being finished.
+TEST(RunInOrder, WhileAJobFinishesTheNextIsForeseen) {
+  for (int fails : {-1, 30}) {
+    Log log;
+    log.unit = std::chrono::microseconds(5);
+    log.finishing = std::chrono::microseconds(200);
+    EXPECT_EQ(run(log, 4, 8, 60, fails), fails < 0);
+    EXPECT_GT(log.foreseen.load(), 0) << fails;
+    EXPECT_EQ(log.finishes.load(), fails < 0 ? 60 : fails + 1);
+    EXPECT_EQ(log.alive.load(), 0);
+  }
 }
 
 TEST(RunInOrder, AFailureEndsTheRunAndDropsWhatRanAhead) {

@@ -82,6 +82,9 @@ FileNames foundnames(const FileNames& pattern, std::string found) {
 struct Listing {
   std::vector<std::string> found;
   std::vector<bool> collides;
+  // No output's name is one that the listing could have found: the output
+  // extension and the input's end neither ends the other.
+  bool lookahead = false;
 };
 
 Listing listing(const FileNames& pattern) {
@@ -89,6 +92,10 @@ Listing listing(const FileNames& pattern) {
   std::string prefix = dirnormal(pattern.in.dir);
   if (!driveready(prefix + "x")) return files;
   files.found = findnames(prefix + "*" + pattern.in.ext);
+  std::string in = pattern.in.ext, out = pattern.out.ext;
+  strlower(in);
+  strlower(out);
+  files.lookahead = !in.ends_with(out) && !out.ends_with(in);
   files.collides.reserve(files.found.size());
   // Every output takes the same extension: outputs collide where stems do.
   std::unordered_set<std::string_view> stems;
@@ -132,7 +139,10 @@ bool translationRun(const Mode& mode, const std::string& firstName, const std::s
       std::shared_future<int64_t> before;
       if (auto found = left.find(index - 1); index > 0 && found != left.end()) before = found->second;
       FileNames names = batch ? foundnames(pattern, files.found[index]) : pattern;
-      if (batch) names.collides = files.collides[index];
+      if (batch) {
+        names.collides = files.collides[index];
+        names.lookahead = files.lookahead;
+      }
       auto job = std::make_unique<FileJob>(mode, options, std::move(names), before, batch, outdir,
                                            batch ? &evictions : nullptr, batch ? &staging : nullptr);
       if (job->left().valid()) {
