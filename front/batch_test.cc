@@ -113,6 +113,37 @@ TEST(Batch, ManyWorkersShowAndLeaveWhatOneDoes) {
   }
 }
 
+// A finished output is linked to its name through its descriptor where the
+// system allows that, else through /proc: either way, as root or as another
+// user, every output is saved, new or replacing.
+TEST(Batch, OutputsAreSavedWhetherLinkedThroughTheirDescriptorOrProc) {
+  std::map<std::string, std::string> drawings;
+  for (int i = 0; i < 12; ++i) {
+    drawings["q" + std::to_string(10 + i) + ".2d"] = draw2d::generatedrawing(static_cast<uint64_t>(200 + i), 40 + 9 * i);
+  }
+  Outcome alone = batch(drawings, {"*.2d", "/t"}, 1);
+  struct Case {
+    int user;
+    const char* fault;
+  };
+  for (Case c : {Case{-1, ""}, Case{-1, "flink:all:2"}, Case{65534, "flink:all:2"}}) {
+    if (c.user >= 0 && geteuid() != 0) continue;
+    SCOPED_TRACE(std::to_string(c.user) + " " + c.fault);
+    TempDir dir;
+    chmod(dir.path().c_str(), 0777);
+    for (const auto& [name, bytes] : drawings) dir.write(name, bytes);
+    std::string program = c.user >= 0 ? testkit::copyprogram(dir, TARVO_EXE) : std::string(TARVO_EXE);
+    for (const char* outputs : {"new", "replacing"}) {
+      testkit::Run got = testkit::run(program, {"*.2d", "/t"}, dir.path(),
+                                      {{"TARVO_JOBS", "4"}, {"TARVO_FAULT", c.fault}}, 60, c.user);
+      EXPECT_EQ(got.status, 0) << outputs << " " << visible(got.out);
+      EXPECT_EQ(visible(got.out), visible(alone.run.out)) << outputs;
+      for (const auto& [name, bytes] : alone.files) EXPECT_TRUE(dir.read(name) == bytes) << name;
+      for (const std::string& name : dir.list()) EXPECT_NE(name.rfind(".tarvo-", 0), 0u) << name;
+    }
+  }
+}
+
 // ---- Listed files that change while the batch runs ---------------------------
 
 // The regular files of `dir` (FIFOs and the like are named, not read).

@@ -1,5 +1,6 @@
 #include "platform/outfile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <random>
@@ -97,9 +98,31 @@ int opennamed(Output& out) {
 
 // Links the nameless file of `fd` to `name` in the directory `dir`: 0, or
 // -1 with errno (EEXIST when the name is taken).
+// Through the descriptor itself where the process may (as root): that
+// spares a look through /proc, for which threads that link at once wait on
+// each other. Where it may not (ENOENT), /proc does, and is used from then
+// on.
 int linkto(int fd, int dir, const std::string& name) {
-  if (sys::linkat(AT_FDCWD, procpath(fd), dir, name, AT_SYMLINK_FOLLOW) == 0) return 0;
-  return errno == ENOENT ? sys::linkat(fd, "", dir, name, AT_EMPTY_PATH) : -1;
+  static std::atomic<bool> direct{true};
+  bool tried = direct.load(std::memory_order_relaxed);
+  if (tried) {
+    if (sys::linkat(fd, "", dir, name, AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT && errno != EPERM) return -1;
+  }
+  if (sys::linkat(AT_FDCWD, procpath(fd), dir, name, AT_SYMLINK_FOLLOW) != 0) return -1;
+  if (tried) direct.store(false, std::memory_order_relaxed);
+  return 0;
+}
+
+// Whether the nameless file of `fd` can be linked to a name later: as root
+// always, else through /proc, once that is seen mounted.
+bool linkable(int fd) {
+  static std::atomic<bool> seen{false};
+  if (seen.load(std::memory_order_relaxed)) return true;
+  struct stat info;
+  if (geteuid() != 0 && sys::stat(procpath(fd), info) != 0) return false;
+  seen.store(true, std::memory_order_relaxed);
+  return true;
 }
 
 // Gives the nameless file of `fd` its real name, armed for removal by a
@@ -208,8 +231,7 @@ int outputopen(Output& out, const std::string& host, int heldir, int stage,
 
   int fd = sys::openat(out.stage, ".", O_TMPFILE | O_RDWR, 0666);
   if (fd >= 0) {
-    struct stat linkable;
-    if (sys::stat(procpath(fd), linkable) == 0 || geteuid() == 0) {
+    if (linkable(fd)) {
       out.nameless = true;
       return fileadopt(fd);
     }

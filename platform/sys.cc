@@ -27,7 +27,7 @@ namespace {
 // (TARVO_FAULT_SEAM); the programs that are installed make no call fail.
 #ifdef TARVO_FAULT_SEAM
 
-constexpr int opcount = 6;
+constexpr int opcount = static_cast<int>(Faults::Op::flink) + 1;
 
 // Calls of each kind on descriptors above 2, counted from the start. A
 // batch counts from one worker only (a fault plan runs it on one), but its
@@ -114,7 +114,7 @@ Faults parsefaults(const char* spec) {
     Faults::Op op;
   } kinds[] = {
       {"write:", Faults::Op::write}, {"read:", Faults::Op::read},       {"fsync:", Faults::Op::fsync},
-      {"close:", Faults::Op::close}, {"tmpfile:", Faults::Op::tmpfile},
+      {"close:", Faults::Op::close}, {"tmpfile:", Faults::Op::tmpfile}, {"flink:", Faults::Op::flink},
   };
   Faults plan;
   if (spec == nullptr) return plan;
@@ -225,6 +225,7 @@ int exchangeat(int fromdir, const std::string& from, int todir, const std::strin
   return ::renameat2(fromdir, from.c_str(), todir, to.c_str(), RENAME_EXCHANGE);
 }
 int linkat(int fromdir, const std::string& from, int todir, const std::string& to, int flags) {
+  if ((flags & AT_EMPTY_PATH) != 0 && injected(Faults::Op::flink, INT_MAX)) return -1;
   return ::linkat(fromdir, from.c_str(), todir, to.c_str(), flags);
 }
 int fsync(int fd) {
