@@ -3,7 +3,8 @@
 # records each) translated to text and back with one "*" run each way, on one
 # worker (TARVO_JOBS=1) and on every core, on a tmpfs and on the disk, and as
 # one run per file; and beside /t, bench/turnfloor: the part of a batch that
-# must be done in order (a lookup of the input and a rename a file) alone,
+# must be done in order (a rename a file, with the lookup of the input made
+# beside it by another thread) alone,
 # the bound of any batch. Builds nothing: give it a build directory that
 # holds front/tarvo, draw2d/gen2d and bench/turnfloor, ideally a Release
 # build. BASELINE, when
@@ -97,8 +98,9 @@ for place in "${places[@]}"; do
       [ "$p" = 0 ] && [ "$switch" = /t ] && onetext=$one
     done
     if [ "$switch" = /t ]; then
-      # The part that must be done in order, alone: a lookup of the input and
-      # a rename a file, beside workers that stage outputs of the same size.
+      # The part that must be done in order, alone: a rename a file (each
+      # input looked up beside it, ahead of its turn), beside workers that
+      # stage outputs of the same size.
       # Its outputs take names of their own, and go.
       read -r _ inorder < <(for ((run = 0; run < 3; ++run)); do "$floor" drawings .2d .floor; done | sort -k2 -g | head -1)
       rm -f drawings/*.floor

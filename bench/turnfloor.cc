@@ -3,9 +3,11 @@
 // else around it. For every FROM file of DIRECTORY, workers (one per core
 // but one) write an output of the same bytes in a private directory of
 // their own and bring it to disk, as tarvo's workers do; the calling
-// thread then, file by file, looks up the input (the check that it is still
-// a regular file) and renames the output onto its real name, swapping it
-// with the earlier file of that name, which the workers remove later. It
+// thread then, file by file, renames the output onto its real name,
+// swapping it with the earlier file of that name, which the workers remove
+// later. The look at each input (is it still a regular file?) is made, as
+// in a batch, by another thread while the output before it is renamed;
+// where that thread has not made it yet, the calling thread makes it. It
 // prints the seconds of the whole run and the microseconds a file of the
 // in-order part: a batch cannot be faster than that part, whatever it
 // does around it.
@@ -32,7 +34,13 @@ struct File {
   std::string input, output, hidden;
   int stage = -1;
   std::atomic<bool> staged{false};
+  std::atomic<int> looked{0};  // 1: found regular ahead of its turn, 2: not
 };
+
+bool regular(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
 
 bool endswith(const std::string& name, const std::string& tail) {
   return name.size() > tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
@@ -81,7 +89,8 @@ int main(int argc, char** argv) {
     files[i].output = names[i].substr(0, names[i].size() - from.size()) + to;
   }
 
-  unsigned workers = std::max(std::thread::hardware_concurrency(), 2u) - 1;
+  // A core for each worker but the two of the turns.
+  unsigned workers = std::max(std::thread::hardware_concurrency(), 3u) - 2;
   std::vector<std::string> stages;
   std::vector<int> stagefds;
   for (unsigned w = 0; w < workers; ++w) {
@@ -107,13 +116,24 @@ int main(int argc, char** argv) {
       }
     });
   }
+  // The look ahead: file i once the output two before it has its name.
+  std::thread lookout([&] {
+    for (size_t i = 0; i < files.size(); ++i) {
+      while (named.load() + 1 < i) {
+      }
+      int unlooked = 0;
+      int seen = regular(path + "/" + files[i].input) ? 1 : 2;
+      files[i].looked.compare_exchange_strong(unlooked, seen);
+    }
+  });
   Clock::duration inorder{};
   for (size_t i = 0; i < files.size(); ++i) {
     while (!files[i].staged.load(std::memory_order_acquire)) {
     }
     Clock::time_point turn = Clock::now();
-    struct stat info;
-    if (stat((path + "/" + files[i].input).c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+    int seen = files[i].looked.exchange(3);
+    bool found = seen == 1 || (seen != 2 && regular(path + "/" + files[i].input));
+    if (!found ||
         (renameat2(files[i].stage, files[i].hidden.c_str(), dir, files[i].output.c_str(), RENAME_EXCHANGE) != 0 &&
          renameat(files[i].stage, files[i].hidden.c_str(), dir, files[i].output.c_str()) != 0)) {
       failed = true;
@@ -122,6 +142,7 @@ int main(int argc, char** argv) {
     named.store(i + 1);
   }
   for (std::thread& t : threads) t.join();
+  lookout.join();
   for (size_t i = 0; i < files.size(); ++i) unlinkat(files[i].stage, files[i].hidden.c_str(), 0);
   double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   for (unsigned w = 0; w < workers; ++w) {
