@@ -1,11 +1,12 @@
 #include "platform/file.h"
 
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
-#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -16,33 +17,67 @@
 
 namespace {
 
-// The open handles, by descriptor. The threads of a batch open and close
-// files side by side: the table changes under its lock, and a file leaves it
-// before its descriptor is closed, so that a descriptor number is in the
-// table only while it is open.
+// The open handles, by descriptor. The threads of a batch open, use and
+// close files side by side, each its own, and a lock on the whole table was
+// what they waited on most: each slot is an atomic pointer instead, changed
+// only by the thread that holds its descriptor. Slots come in blocks, made
+// as descriptors first reach them and kept to the end. A file leaves its
+// slot before its descriptor is closed, so that a descriptor number is in
+// the table only while it is open.
 class Handles {
  public:
+  Handles() = default;
+  Handles(const Handles&) = delete;
+  Handles& operator=(const Handles&) = delete;
+  // What is still open at the end is written out and closed.
+  ~Handles() {
+    for (std::atomic<Block*>& entry : blocks_) {
+      std::unique_ptr<Block> block(entry.load());
+      if (block == nullptr) continue;
+      for (std::atomic<DiskFile*>& slot : *block) delete slot.load();
+    }
+  }
+
+  // -1 with EMFILE for a descriptor beyond every slot (more than four
+  // million open files), which is closed.
   int adopt(int fd) {
-    auto file = std::make_unique<DiskFile>(fd);
-    std::lock_guard lock(mutex_);
-    if (static_cast<size_t>(fd) >= table_.size()) table_.resize(static_cast<size_t>(fd) + 1);
-    table_[static_cast<size_t>(fd)] = std::move(file);
+    std::atomic<DiskFile*>* slot = slotof(fd, true);
+    if (slot == nullptr) {
+      sys::close(fd);
+      errno = EMFILE;
+      return -1;
+    }
+    delete slot->exchange(new DiskFile(fd), std::memory_order_acq_rel);
     return fd;
   }
   DiskFile* find(int handle) {
-    std::lock_guard lock(mutex_);
-    if (handle < 0 || static_cast<size_t>(handle) >= table_.size()) return nullptr;
-    return table_[static_cast<size_t>(handle)].get();
+    std::atomic<DiskFile*>* slot = slotof(handle, false);
+    return slot == nullptr ? nullptr : slot->load(std::memory_order_acquire);
   }
   std::unique_ptr<DiskFile> take(int handle) {
-    std::lock_guard lock(mutex_);
-    if (handle < 0 || static_cast<size_t>(handle) >= table_.size()) return nullptr;
-    return std::move(table_[static_cast<size_t>(handle)]);
+    std::atomic<DiskFile*>* slot = slotof(handle, false);
+    return std::unique_ptr<DiskFile>(slot == nullptr ? nullptr : slot->exchange(nullptr, std::memory_order_acq_rel));
   }
 
  private:
-  std::mutex mutex_;
-  std::vector<std::unique_ptr<DiskFile>> table_;
+  static constexpr size_t blocksize = 1024, blocks = 4096;
+  using Block = std::array<std::atomic<DiskFile*>, blocksize>;
+
+  // The slot of `fd`, its block made if `make`; null where there is none.
+  std::atomic<DiskFile*>* slotof(int fd, bool make) {
+    if (fd < 0 || static_cast<size_t>(fd) >= blocksize * blocks) return nullptr;
+    std::atomic<Block*>& entry = blocks_[static_cast<size_t>(fd) / blocksize];
+    Block* block = entry.load(std::memory_order_acquire);
+    if (block == nullptr) {
+      if (!make) return nullptr;
+      auto made = std::make_unique<Block>();
+      // Another thread may have made it meanwhile: then its block is used.
+      if (entry.compare_exchange_strong(block, made.get(), std::memory_order_acq_rel)) block = made.release();
+    }
+    return &(*block)[static_cast<size_t>(fd) % blocksize];
+  }
+
+  std::array<std::atomic<Block*>, blocks> blocks_{};
 };
 
 Handles& handles() {
