@@ -229,8 +229,8 @@ class Shower {
   }
 
   // Offers `job` (the one after the job being finished) to be foreseen
-  // while the thread has nothing to show, or none; a job offered before and
-  // not yet taken up is forgotten. A job is no longer offered by the time it
+  // when the thread has at most one job to show, or none; a job offered
+  // before and not yet taken up is forgotten. A job is no longer offered by the time it
   // is handed over to be shown (or destroyed), so that the thread can never
   // take it up after it has shown it.
   void offer(OrderedJob* job) { offered_.store(job, std::memory_order_seq_cst); }

@@ -19,11 +19,11 @@ class OrderedJob {
   // one is next (it may still be working, or not have started). When its
   // work is not done yet, every job before it is shown too.
   virtual void lead() {}
-  // On the thread that shows the jobs, while it has nothing to show: a look
-  // ahead at what lead() will look at, so that lead() may find it done. It
-  // is asked, at most once, only after the job two before this one is
-  // finished, and may run while work() or lead() runs (lead() must not wait
-  // for it), or never.
+  // On the thread that shows the jobs, when it has at most one job to
+  // show: a look ahead at what lead() will look at, so that lead() may find
+  // it done. It is asked, at most once, only after the job two before this
+  // one is finished, and may run while work() or lead() runs (lead() must
+  // not wait for it), or never.
   virtual void foresee() {}
   // On the calling thread, once work() has returned: what must be done in
   // order before the job is shown. False ends the run: no job after this one
