@@ -192,9 +192,9 @@ class Runner {
 // Shows finished jobs, in the order they come, on a thread of its own. Jobs
 // come every few microseconds when the calling thread is the one that holds
 // the run up, so handing one over takes no lock: the calling thread alone
-// adds them and this thread alone takes them, through a ring. The thread waits for the next job a little while awake before it
-// sleeps, so that handing a job over seldom costs the calling thread a
-// wake-up call. After each job it has shown (and destroyed) it calls
+// adds them and this thread alone takes them, through a ring. The thread
+// waits for the next job a little while awake before it sleeps, so that
+// handing a job over seldom costs the calling thread a wake-up call. After each job it has shown (and destroyed) it calls
 // `after(more)`, still counted as showing, `more` telling whether more jobs
 // wait to be shown: there the window is refilled.
 class Shower {
