@@ -310,6 +310,7 @@ struct Armed {
   std::atomic<int> on{0};
 };
 Armed armed[armslots];
+std::atomic<int> nextarm{0};  // where the search for a free slot starts
 
 // The handshake between the threads that make named files and the handler:
 // a maker counts itself in `making`, then looks at `ending`; the handler sets
@@ -359,10 +360,18 @@ void removeonendingsignals() {
 
 int removeonsignal(int dir, const std::string& name, bool directory) {
   if (name.size() >= sizeof armed[0].name) return -1;
-  for (int n = 0; n < armslots; ++n) {
+  // Names are armed and let go mostly in the order they come: the search
+  // starts after the slot taken last, where slots are free, and passes a
+  // taken slot by with a look, not a write, so that the threads of a batch,
+  // which hold hundreds of names, do not take each slot's line from each
+  // other.
+  int start = nextarm.load(std::memory_order_relaxed);
+  for (int i = 0; i < armslots; ++i) {
+    int n = (start + i) % armslots;
     Armed& slot = armed[n];
     int free = 0;
-    if (!slot.on.compare_exchange_strong(free, 2)) continue;
+    if (slot.on.load(std::memory_order_relaxed) != 0 || !slot.on.compare_exchange_strong(free, 2)) continue;
+    nextarm.store((n + 1) % armslots, std::memory_order_relaxed);
     std::memcpy(slot.name, name.c_str(), name.size() + 1);
     slot.dir = dir;
     slot.flags = directory ? AT_REMOVEDIR : 0;
