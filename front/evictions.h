@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/outfile.h"
@@ -26,18 +27,30 @@ class Evictions {
   static constexpr size_t perfile = 4;
 
   // Removes what is left.
-  ~Evictions() { evict(SIZE_MAX); }
+  ~Evictions();
 
   // Takes the hidden name that `out` holds of the file it replaced
   // (nothing when it holds none). The directories that the batch holds open
   // (`out.dir`, not the output's own, and `out.stage`) must stay open until
   // evict() has removed the name.
   void add(Output& out);
-  // Removes up to `most` of the names handed over so far; on any thread.
+  // Removes up to `most` (at most 8) of the names handed over so far; on
+  // any thread. While another thread hands a name over or removes names, it
+  // removes none: a worker never waits here, nor makes the thread that
+  // shows the files wait for it.
   void evict(size_t most);
 
  private:
+  // A name to remove: `name` of the directory open as `stage`, armed for
+  // removal on a signal as `arming`.
+  struct Kept {
+    int stage = -1;
+    std::string name;
+    int arming = -1;
+  };
+  static void remove(Kept& kept);
+
   std::mutex mutex_;
-  std::vector<Output> pending_;
+  std::vector<Kept> pending_;
   std::atomic<bool> any_{false};
 };
