@@ -132,7 +132,11 @@ void FileJob::translate(Console& console) {
   opening(console);
 
   ending_ = Ending::abort;
-  if ((in.ext == out.ext && in.name == out.name) || names_.collides || hostsame(source_, target_)) {
+  // The input looked up once: for the output that would be the input
+  // itself, and for the input's being there at all (below).
+  struct stat input;
+  bool found = !source_.empty() && sys::stat(source_, input) == 0;
+  if ((in.ext == out.ext && in.name == out.name) || names_.collides || (found && hostsame(input, target_))) {
     console.write("Cannot translate to file of the same name.");
     return;
   }
@@ -147,7 +151,7 @@ void FileJob::translate(Console& console) {
   }
   // A batch reads regular files only: what took a listed file's place (a
   // FIFO, say) is never opened, and could not stall the batch.
-  if (inbatch_ ? !hostregular(source_) : !hostexists(source_)) {
+  if (!found || (inbatch_ ? !S_ISREG(input.st_mode) : S_ISDIR(input.st_mode))) {
     notfound(console);
     return;
   }

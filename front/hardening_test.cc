@@ -342,30 +342,38 @@ TEST(Hardening, StraceShowsTheOrderOfTheLastSteps) {
 // ---- Earlier outputs ----------------------------------------------------------
 
 TEST(Hardening, AnEarlierOutputKeepsItsModeAndOwner) {
-  for (const auto& env : {std::map<std::string, std::string>{}, named}) {
-    TempDir dir;
-    dir.write("plan.2d", drawing());
-    dir.write("plan.twg", "an earlier file");
-    ASSERT_EQ(chmod(dir.at("plan.twg").c_str(), 0640), 0);
-    bool root = geteuid() == 0;
-    if (root) {
-      ASSERT_EQ(chown(dir.at("plan.twg").c_str(), 65534, 65534), 0);
+  // The new file is made with the umask's mode and this user's owner: each
+  // of the two may differ from the earlier file's, or both, or neither.
+  mode_t mask = umask(022);
+  bool root = geteuid() == 0;
+  struct Case {
+    mode_t mode;
+    bool nobody;
+  };
+  for (const Case& c : {Case{0640, root}, Case{0644, root}, Case{0640, false}, Case{0644, false}}) {
+    for (const auto& env : {std::map<std::string, std::string>{}, named}) {
+      SCOPED_TRACE(std::to_string(c.mode) + (c.nobody ? " nobody's" : " mine"));
+      TempDir dir;
+      dir.write("plan.2d", drawing());
+      dir.write("plan.twg", "an earlier file");
+      ASSERT_EQ(chmod(dir.at("plan.twg").c_str(), c.mode), 0);
+      if (c.nobody) {
+        ASSERT_EQ(chown(dir.at("plan.twg").c_str(), 65534, 65534), 0);
+      }
+      auto got = run(TARVO_EXE, {"plan", "/t"}, dir.path(), env);
+      ASSERT_EQ(got.status, 0) << visible(got.out);
+      struct stat info;
+      ASSERT_EQ(stat(dir.at("plan.twg").c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 07777, c.mode);
+      EXPECT_EQ(info.st_uid, c.nobody ? 65534u : geteuid());
+      EXPECT_EQ(info.st_gid, c.nobody ? 65534u : getegid());
+      EXPECT_TRUE(dir.read("plan.twg") == drawingtext());
     }
-    auto got = run(TARVO_EXE, {"plan", "/t"}, dir.path(), env);
-    ASSERT_EQ(got.status, 0) << visible(got.out);
-    struct stat info;
-    ASSERT_EQ(stat(dir.at("plan.twg").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0640u);
-    if (root) {
-      EXPECT_EQ(info.st_uid, 65534u);
-      EXPECT_EQ(info.st_gid, 65534u);
-    }
-    EXPECT_TRUE(dir.read("plan.twg") == drawingtext());
   }
   // With no earlier file the umask decides.
   TempDir dir;
   dir.write("plan.2d", drawing());
-  mode_t mask = umask(027);
+  umask(027);
   auto got = run(TARVO_EXE, {"plan", "/t"}, dir.path());
   umask(mask);
   struct stat info;

@@ -156,6 +156,8 @@ class Runner {
 
  private:
   void serve() {
+    // Started with the ending signals blocked, which stay so.
+    sys::endingsignalsblockedforgood();
     std::unique_lock lock(mutex_);
     for (;;) {
       ++sleepers_;

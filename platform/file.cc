@@ -115,9 +115,14 @@ int hostexists(const std::string& host) {
 }
 
 int hostsame(const std::string& a, const std::string& b) {
-  struct stat first, second;
-  if (sys::stat(a, first) != 0 || sys::stat(b, second) != 0) return 0;
-  return first.st_dev == second.st_dev && first.st_ino == second.st_ino ? 1 : 0;
+  struct stat first;
+  return sys::stat(a, first) == 0 ? hostsame(first, b) : 0;
+}
+
+int hostsame(const struct stat& a, const std::string& b) {
+  struct stat second;
+  if (sys::stat(b, second) != 0) return 0;
+  return a.st_dev == second.st_dev && a.st_ino == second.st_ino ? 1 : 0;
 }
 
 int fileexists(const std::string& path) { return hostexists(sys::hostpath(path)); }
@@ -141,7 +146,8 @@ int hostopen(const std::string& host, int mode, int options) {
   bool regular = (options & openregular) != 0;
   // Without waiting: a FIFO would wait for its other end, a serial line for
   // its carrier, before the check below could refuse them.
-  int fd = sys::open(host, flags[mode] | (regular ? O_NONBLOCK | O_NOCTTY : 0));
+  int opened = flags[mode] | (regular ? O_NONBLOCK | O_NOCTTY : 0);
+  int fd = sys::open(host, opened);
   if (fd < 0) return -1;
   struct stat info;
   int refusal = 0;
@@ -149,7 +155,7 @@ int hostopen(const std::string& host, int mode, int options) {
     if (S_ISDIR(info.st_mode)) refusal = EISDIR;
     else if (regular && !S_ISREG(info.st_mode)) refusal = EINVAL;
   }
-  if (refusal == 0 && regular && sys::setblocking(fd) != 0) refusal = errno;
+  if (refusal == 0 && regular && sys::setblocking(fd, opened) != 0) refusal = errno;
   if (refusal != 0) {
     sys::close(fd);
     errno = refusal;

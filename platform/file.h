@@ -137,6 +137,8 @@ int hostexists(const std::string& host);
 // 1 when two paths in the system's form name one existing file (the same
 // device and inode: also two spellings of one name, and links), else 0.
 int hostsame(const std::string& a, const std::string& b);
+// The same, for a file `a` looked up already.
+int hostsame(const struct stat& a, const std::string& b);
 
 // The path in the system's form of the file `name` of the directory `dir`:
 // `dir` is a DOS-style directory prefix (normalised with dirnormal; a drive

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -170,6 +171,26 @@ TEST(FileExists, AFifoIsAskedNotOpened) {
   EXPECT_EQ(fileread(handle, buffer, 2), 2);
   fileclose(handle);
   close(ends[1]);
+}
+
+// Opened for regular files only: a FIFO is refused at once (no writer is
+// waited for), and a regular file is read as any other, its reads waiting
+// as reads do (the open's O_NONBLOCK cleared again).
+TEST(FileOpen, ForRegularFilesOnlyRefusesAFifoAtOnceAndReadsAFileBlocking) {
+  testkit::TempDir dir;
+  ASSERT_EQ(mkfifo(dir.at("fifo").c_str(), 0644), 0);
+  errno = 0;
+  EXPECT_EQ(hostopen(dir.at("fifo"), 0, openregular), -1);
+  EXPECT_EQ(errno, EINVAL);
+  dir.write("plain", "abc");
+  int handle = hostopen(dir.at("plain"), 0, openregular);
+  ASSERT_GE(handle, 0);
+  int flags = fcntl(diskfile(handle)->fd(), F_GETFL);
+  EXPECT_EQ(flags & O_NONBLOCK, 0);
+  EXPECT_EQ(flags & O_ACCMODE, O_RDONLY);
+  char buffer[8];
+  EXPECT_EQ(fileread(handle, buffer, 8), 3);
+  fileclose(handle);
 }
 
 }  // namespace

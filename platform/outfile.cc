@@ -246,14 +246,21 @@ int outputopen(Output& out, const std::string& host, int heldir, int stage,
 
 int outputready(Output& out, int handle) {
   if (out.direct) return fileflush(handle) == 0 ? 1 : 0;
+  // The file's device and inode, which `written` keeps, are the file's for
+  // good: looked up once, before the data reach the disk, they also tell
+  // whether owner and mode need a change at all.
+  struct stat written;
+  if (sys::fstat(handle, written) != 0) return 0;
   if (out.earlier) {
     // The owner first: a change of owner may clear permission bits. Where
     // the user may not give the file that owner, the group alone may do.
-    if (sys::fchown(handle, out.owner, out.group) != 0) sys::fchown(handle, static_cast<uid_t>(-1), out.group);
-    sys::fchmod(handle, out.mode);
+    bool owned = written.st_uid == out.owner && written.st_gid == out.group;
+    if (!owned && sys::fchown(handle, out.owner, out.group) != 0) {
+      sys::fchown(handle, static_cast<uid_t>(-1), out.group);
+    }
+    if (!owned || (written.st_mode & 07777) != out.mode) sys::fchmod(handle, out.mode);
   }
-  struct stat written;
-  if (filesync(handle) != 0 || sys::fstat(handle, written) != 0) return 0;
+  if (filesync(handle) != 0) return 0;
   out.written = written;
   return 1;
 }
@@ -296,7 +303,8 @@ int outputplace(Output& out, int& handle, bool syncdir) {
 int outputstage(Output& out, int& handle) {
   if (out.direct) return 1;
   if (out.nameless && !linkhidden(out, handle)) return failsave(handle);
-  if (!names(out.stage, out.temp, out.written)) return failsave(handle);
+  // Nobody else can change a name of a private directory.
+  if (!out.privatestage && !names(out.stage, out.temp, out.written)) return failsave(handle);
   return filefinish(handle) == 0 ? 1 : 0;
 }
 

@@ -251,10 +251,7 @@ int fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
 int fchown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
 int ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
 
-int setblocking(int fd) {
-  int flags = ::fcntl(fd, F_GETFL);
-  return flags < 0 ? -1 : ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-}
+int setblocking(int fd, int flags) { return ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK); }
 
 bool trylock(int fd) {
   struct flock lock = {};
@@ -386,17 +383,23 @@ void keeponsignal(int slot) {
   armed[slot].on.store(0);
 }
 
+thread_local bool blockedforgood = false;
+
+void endingsignalsblockedforgood() { blockedforgood = true; }
+
 bool holdsignals(bool hold) {
   // Letting them come restores this thread's mask from before, so signals
   // that the thread was started with blocked stay blocked.
   thread_local sigset_t before;
   if (!hold) {
     making.fetch_sub(1);
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (!blockedforgood) pthread_sigmask(SIG_SETMASK, &before, nullptr);
     return true;
   }
-  sigset_t set = endingset();
-  pthread_sigmask(SIG_BLOCK, &set, &before);
+  if (!blockedforgood) {
+    sigset_t set = endingset();
+    pthread_sigmask(SIG_BLOCK, &set, &before);
+  }
   making.fetch_add(1);
   return !ending.load();
 }

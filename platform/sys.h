@@ -50,8 +50,10 @@ int fstatat(int dir, const std::string& name, struct stat& info, int flags);
 int fchmod(int fd, mode_t mode);
 int fchown(int fd, uid_t owner, gid_t group);
 int ftruncate(int fd, off_t length);
-// Clears O_NONBLOCK of an open descriptor.
-int setblocking(int fd);
+// Clears O_NONBLOCK of a descriptor opened with the status flags `flags`
+// (those of open(); the access mode and the flags that open alone takes
+// count for nothing here).
+int setblocking(int fd, int flags);
 
 // Takes a write lock on the whole file without waiting. False (errno EAGAIN
 // or EACCES) when another process holds a lock on it.
@@ -93,6 +95,10 @@ void keeponsignal(int arming);
 // made there is armed and removed too. holdsignals(true) returns false, and
 // nothing may be made, once such a handler has begun: the program is ending.
 bool holdsignals(bool hold);
+// Says that the calling thread keeps SIGINT, SIGTERM and SIGHUP blocked
+// until it ends (a worker started under EndingSignalsBlocked):
+// holdsignals() then leaves its mask as it is, and only counts it in.
+void endingsignalsblockedforgood();
 
 // Blocks SIGINT, SIGTERM and SIGHUP for good in the calling thread (and so
 // in every thread it starts from now on), undone by the destructor: a pool
