@@ -30,9 +30,9 @@ class Evictions {
   ~Evictions();
 
   // Takes the hidden name that `out` holds of the file it replaced
-  // (nothing when it holds none). The directories that the batch holds open
-  // (`out.dir`, not the output's own, and `out.stage`) must stay open until
-  // evict() has removed the name.
+  // (nothing when it holds none). The directory of that name, `out.stage`,
+  // which the batch holds open (the output's own directory is not), must
+  // stay open until the name is removed.
   void add(Output& out);
   // Removes up to `most` (at most 8) of the names handed over so far; on
   // any thread. While another thread hands a name over or removes names, it
