@@ -196,9 +196,10 @@ class Runner {
 // the run up, so handing one over takes no lock: the calling thread alone
 // adds them and this thread alone takes them, through a ring. The thread
 // waits for the next job a little while awake before it sleeps, so that
-// handing a job over seldom costs the calling thread a wake-up call. After each job it has shown (and destroyed) it calls
-// `after(more)`, still counted as showing, `more` telling whether more jobs
-// wait to be shown: there the window is refilled.
+// handing a job over seldom costs the calling thread a wake-up call. After
+// each job it has shown (and destroyed) it calls `after(more)`, still
+// counted as showing, `more` telling whether more jobs wait to be shown:
+// there the window is refilled.
 class Shower {
  public:
   // `after` as above; at most `window` jobs are added and not yet shown; a
@@ -232,9 +233,9 @@ class Shower {
 
   // Offers `job` (the one after the job being finished) to be foreseen
   // when the thread has at most one job to show, or none; a job offered
-  // before and not yet taken up is forgotten. A job is no longer offered by the time it
-  // is handed over to be shown (or destroyed), so that the thread can never
-  // take it up after it has shown it.
+  // before and not yet taken up is forgotten. A job is no longer offered by
+  // the time it is handed over to be shown (or destroyed), so that the
+  // thread can never take it up after it has shown it.
   void offer(OrderedJob* job) { offered_.store(job, std::memory_order_seq_cst); }
 
   // Takes back the job offered and waits for a foresee() under way: after

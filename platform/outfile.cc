@@ -97,11 +97,11 @@ int opennamed(Output& out) {
 }
 
 // Links the nameless file of `fd` to `name` in the directory `dir`: 0, or
-// -1 with errno (EEXIST when the name is taken).
-// Through the descriptor itself where the process may (as root): that
-// spares a look through /proc, for which threads that link at once wait on
-// each other. Where it may not (ENOENT), /proc does, and is used from then
-// on.
+// -1 with errno (EEXIST when the name is taken). Through the descriptor
+// itself where the system lets the process (root, and any user on recent
+// kernels): that spares a look through /proc, for which threads that link
+// at once wait on each other. Where it does not (ENOENT or EPERM), /proc
+// does, and is used from then on.
 int linkto(int fd, int dir, const std::string& name) {
   static std::atomic<bool> direct{true};
   bool tried = direct.load(std::memory_order_relaxed);

@@ -130,9 +130,9 @@ long descriptorsleft();
 // Fault injection for tests, built only where TARVO_FAULT_SEAM is defined
 // (the tests and the copies of the programs that they run; the installed
 // programs have none): the environment variable TARVO_FAULT holds
-// "write:N:ERRNO", "read:N:ERRNO", "fsync:N:ERRNO", "close:N:ERRNO" or
-// "tmpfile:N:ERRNO", or "flink:N:ERRNO" (N counts calls from 1). The Nth such call on a file
-// descriptor above 2 fails with that errno; a close that fails has closed
+// "write:N:ERRNO", "read:N:ERRNO", "fsync:N:ERRNO", "close:N:ERRNO",
+// "tmpfile:N:ERRNO" or "flink:N:ERRNO" (N counts calls from 1). The Nth
+// such call on a file descriptor above 2 fails with that errno; a close that fails has closed
 // the descriptor all the same, as the system's does; a tmpfile call is an
 // open of a nameless file (O_TMPFILE), so "tmpfile:1:95" makes a program
 // behave as on a file system without them; a flink call links a
