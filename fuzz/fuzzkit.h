@@ -20,7 +20,8 @@ namespace fuzzkit {
 #define FUZZ_CHECK(condition) ((condition) ? (void)0 : ::fuzzkit::fail(#condition, __FILE__, __LINE__))
 
 // Sends descriptor 1 to /dev/null: the programs write their console
-// messages straight to it. Call once, from LLVMFuzzerInitialize.
+// messages straight to it. Call once, at the start (quiet.cc does, for
+// every target without a start of its own).
 void quietconsole();
 
 // The path of the scratch file `name` in a directory of this process, made

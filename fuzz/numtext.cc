@@ -45,11 +45,6 @@ void compareint(int64_t value) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  quietconsole();
-  return 0;
-}
-
 // Every 8 bytes of the input are one number; the last are padded with zeros.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t at = 0; at < size || at == 0; at += 8) {

@@ -32,11 +32,6 @@ bool wellformed(const std::string& s) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  quietconsole();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   static const tarvo::InputKind kinds[] = {tarvo::InputKind::guess, tarvo::InputKind::drawing,

@@ -73,11 +73,6 @@ void compareword(const std::string& text, size_t width) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  quietconsole();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   compare<double>(text, [](std::string_view& in, double& out) { return scandouble(in, out); }, "%lf%n", 123.25);

@@ -19,11 +19,6 @@ uint16_t word(const std::string& bytes, size_t at) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  quietconsole();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Input input = splitinput(data, size);
   Result drawing = translate(shadetodrawing(), input.file, input.options);

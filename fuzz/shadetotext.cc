@@ -5,11 +5,6 @@
 
 using namespace fuzzkit;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  quietconsole();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Input input = splitinput(data, size);
   Result text = translate(shadetotext(), input.file, input.options);

@@ -46,11 +46,6 @@ Picture render(int kind, const std::string& file, size_t budget) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  quietconsole();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   int kind = (data[0] & 0x7F) % 3;

@@ -25,11 +25,6 @@ std::string token(unsigned char byte) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  quietconsole();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = scratch("dump");
   std::string_view bytes(reinterpret_cast<const char*>(data), size);

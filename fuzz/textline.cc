@@ -54,11 +54,6 @@ int limit(uint8_t byte) { return byte >= 250 ? (byte == 250 ? 3 : byte == 251 ? 
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  quietconsole();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = scratch("text");
   if (size < 3) return 0;

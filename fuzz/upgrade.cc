@@ -84,11 +84,6 @@ void checkrecord(Record from, Record to) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  quietconsole();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t length) {
   std::array<uint8_t, upgrade::headsize> old{};
   std::memcpy(old.data(), data, std::min(length, old.size()));
