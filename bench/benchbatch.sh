@@ -2,12 +2,15 @@
 # The batch on every core: a directory of many small drawings (about 50
 # records each) translated to text and back with one "*" run each way, on one
 # worker (TARVO_JOBS=1) and on every core, on a tmpfs and on the disk, and as
-# one run per file; and beside /t, bench/turnfloor: the part of a batch that
-# must be done in order (a rename a file, with the lookup of the input made
-# beside it by another thread) alone,
-# the bound of any batch. Builds nothing: give it a build directory that
-# holds front/tarvo, draw2d/gen2d and bench/turnfloor, ideally a Release
-# build. BASELINE, when
+# one run per file. Beside /t, three bounds of any batch:
+# - bench/turnfloor, the part of a batch that must be done in order (a rename
+#   a file, with the lookup of the input made beside it by another thread),
+#   alone;
+# - on the tmpfs, the machine's ceiling: a one-worker run a core, all at
+#   once, each on its share of the drawings in a directory of its own;
+# - the listing of the directory alone, which comes before any file's turn.
+# Builds nothing: give it a build directory that holds front/tarvo,
+# draw2d/gen2d and bench/turnfloor, ideally a Release build. BASELINE, when
 # set, names another build directory (an older commit) whose tarvo is run
 # beside this one, the two taking turns, so that a shared machine's load
 # falls on both alike.
@@ -53,6 +56,15 @@ for ((i = 0; i < files; ++i)); do
   "$gen" "$records" "$name" "$((i + 2))" realistic
 done
 if [ -n "${shm:-}" ]; then cp -r "$disk/drawings" "$shm/"; fi
+# The same drawings shared out, as hard links, among one directory a core.
+for place in "${places[@]}"; do
+  (
+    cd "${place#*:}"
+    for ((c = 0; c < cores; ++c)); do mkdir -p "parts/$c"; done
+    ls drawings | awk -v cores="$cores" '{ print "drawings/" $0 > ("parts/list" NR % cores) }'
+    for ((c = 0; c < cores; ++c)); do xargs ln -t "parts/$c" <"parts/list$c" && rm "parts/list$c"; done
+  )
+done
 
 # Seconds that the command takes.
 seconds() {
@@ -61,6 +73,15 @@ seconds() {
   "$@" >/dev/null
   end=$(date +%s.%N)
   echo "$end - $start" | bc
+}
+
+# The ceiling that the machine sets: a one-worker run a core, all at once,
+# each on its part of the drawings in a directory of its own. Nothing is in
+# order and no directory is shared; only the machine and its file system are.
+ceiling() {
+  local part
+  for part in parts/*/; do (cd "$part" && TARVO_JOBS=1 exec "$tarvo" '*.2d' /t >/dev/null) & done
+  wait
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -87,6 +108,11 @@ for place in "${places[@]}"; do
         times[$p,1]+="$(seconds env TARVO_JOBS=1 "${programs[$p]}" "drawings/*.$ext" "$switch") "
         times[$p,all]+="$(seconds "${programs[$p]}" "drawings/*.$ext" "$switch") "
       done
+      if [ "$switch" = /t ]; then
+        # (Not on the disk, where the batch runs two workers a core.)
+        if [ "$where" = tmpfs ]; then times[ceiling]+="$(seconds ceiling) "; fi
+        times[listing]+="$(seconds ls -f drawings) "
+      fi
     done
     for p in "${!programs[@]}"; do
       one=$(tr ' ' '\n' <<<"${times[$p,1]}" | grep . | median)
@@ -98,6 +124,16 @@ for place in "${places[@]}"; do
       [ "$p" = 0 ] && [ "$switch" = /t ] && onetext=$one
     done
     if [ "$switch" = /t ]; then
+      if [ "$where" = tmpfs ]; then
+        ceiling=$(tr ' ' '\n' <<<"${times[ceiling]}" | grep . | median)
+        awk -v w="$where" -v c="$cores" -v one="$onetext" -v all="$ceiling" 'BEGIN {
+          printf "%-6s /t, %d one-worker runs at once, each on its part  %7.3f s   %5.1f times one worker: the machine'"'"'s ceiling\n", w, c, all, one / all
+        }'
+      fi
+      listing=$(tr ' ' '\n' <<<"${times[listing]}" | grep . | median)
+      awk -v w="$where" -v list="$listing" 'BEGIN {
+        printf "%-6s the listing of the directory alone (ls -f)  %7.3f s, before any file can have its turn\n", w, list
+      }'
       # The part that must be done in order, alone: a rename a file (each
       # input looked up beside it, ahead of its turn), beside workers that
       # stage outputs of the same size.
