@@ -1,8 +1,9 @@
 // The records of an input file, handed one by one to a renderer, as many
 // times over as it needs. A binary drawing or shade file is read record by
 // record; an interchange text is run through the project's own translator,
-// whose output is no file but the renderer: it receives each record as the
-// translator writes it, so nothing is held and no scratch file is made.
+// whose output is no file but the renderer (and a scratch file for the
+// passes after the first): the renderer receives each record as the
+// translator writes it.
 #pragma once
 
 #include <cstdint>
@@ -79,7 +80,10 @@ class NullSink final : public Sink {
 // in a nameless scratch file (in $TMPDIR, else /tmp), which the later passes
 // read as a binary file: the text is translated once, however many passes a
 // writer makes. Where no scratch file can be made or written, every pass
-// translates the text again.
+// translates the text again. A pass that translates does it on a thread of
+// its own, a few chunks of records ahead of the calling thread, which hands
+// them to the handler: such a pass takes about as long as the longer of the
+// two. The handler runs on the calling thread.
 class TextSource final : public RecordSource {
  public:
   TextSource(File& in, interchange::Translator translator, int size)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 
 #include "draw2d/drawingtotext.h"
@@ -16,18 +17,20 @@
 
 namespace {
 
-// Gathers the records of a pass; stops after `limit` of them.
+// Gathers the records of a pass; stops after `limit` of them, or throws at
+// record `throwat`.
 class Gather final : public shapes::RecordHandler {
  public:
-  explicit Gather(size_t limit = SIZE_MAX) : limit_(limit) {}
+  explicit Gather(size_t limit = SIZE_MAX, size_t throwat = SIZE_MAX) : limit_(limit), throwat_(throwat) {}
   bool record(const uint8_t* bytes) override {
+    if (count_ == throwat_) throw std::runtime_error("handler");
     all.append(reinterpret_cast<const char*>(bytes), draw2d::recordsize);
     return ++count_ < limit_;
   }
   std::string all;
 
  private:
-  size_t limit_;
+  size_t limit_, throwat_;
   size_t count_ = 0;
 };
 
@@ -52,7 +55,9 @@ class TmpDir {
 };
 
 TEST(Records, ATextIsTranslatedOnceAndReadBackFromItsScratchFile) {
-  std::string drawing = draw2d::generatedrawing(11, 700);
+  // Records enough for many chunks between the translating thread and the
+  // pass, more than can be under way at once.
+  std::string drawing = draw2d::generatedrawing(11, 5000);
   interchange::Translated text = interchange::translateinmemory(drawingToText, drawing);
   ASSERT_TRUE(text.ok);
   // The records that the translation of the text makes.
@@ -74,6 +79,30 @@ TEST(Records, ATextIsTranslatedOnceAndReadBackFromItsScratchFile) {
       ASSERT_TRUE(source.pass(again)) << source.failure();
       EXPECT_TRUE(again.all == records.output) << pass;
     }
+  }
+}
+
+// A pass whose handler throws ends at once, with the text not translated to
+// its end, and the source still serves the passes after it (translating
+// again, as when no scratch file can be made).
+TEST(Records, AHandlerThatThrowsEndsThePassAndTheNextPassHasEveryRecord) {
+  std::string drawing = draw2d::generatedrawing(12, 6000);
+  interchange::Translated text = interchange::translateinmemory(drawingToText, drawing);
+  ASSERT_TRUE(text.ok);
+  interchange::Translated records = interchange::translateinmemory(textToDrawing, text.output);
+  ASSERT_TRUE(records.ok);
+  for (size_t throwat : {size_t{0}, size_t{1000}}) {
+    SCOPED_TRACE(throwat);
+    TmpDir scratch("/nonexistent-directory");
+    MemoryFile in(text.output);
+    shapes::TextSource source(in, textToDrawing, draw2d::recordsize);
+    Gather throwing(SIZE_MAX, throwat);
+    EXPECT_THROW(source.pass(throwing), std::runtime_error);
+    EXPECT_EQ(throwing.all.size(), throwat * draw2d::recordsize);
+    ASSERT_EQ(in.seek(1, 0), 0);
+    Gather again;
+    ASSERT_TRUE(source.pass(again)) << source.failure();
+    EXPECT_TRUE(again.all == records.output);
   }
 }
 
