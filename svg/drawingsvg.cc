@@ -65,7 +65,8 @@ void at(std::string& out, Point p) {
 // A drawing of at most so many text heights draws each as it is; one of
 // more draws them in size classes, twelve to the octave (3 % off at most):
 // renderers lay out each font size once, and a drawing may have a size for
-// every text.
+// every text. A text of a class is the drawing's one font size, scaled: a
+// renderer then looks the font up once, not once a class.
 constexpr size_t exactheights = 64;
 
 double sizeclass(double height) {
@@ -120,11 +121,34 @@ void arc(std::string& out, const shapes::Arc& a, const char* colour) {
   stroke(out, colour);
 }
 
+// A text of a size class, at `p` and turned by `radians`: the drawing's font
+// size `fontsize` scaled to the class of `height`. It takes at most
+// `scaledextra` bytes more than the text of its exact height: its transform
+// (33 bytes and a scale of at most 12) against the position and the height
+// (23 bytes and a height of at least 1); turned, its rotation is shorter.
+constexpr size_t scaledextra = 21;
+
+void scaledtext(std::string& out, Point p, double radians, double height, double fontsize) {
+  out += "<text transform=\"translate(";
+  point(out, p);
+  out += ')';
+  if (radians != 0) {
+    out += " rotate(";
+    appendnumber(out, -shapes::degreesof(radians));
+    out += ')';
+  }
+  out += " scale(";
+  appendnumber(out, rounded(sizeclass(height) / fontsize, 6));
+  out += ")\"";
+}
+
 // The SVG of one shape. It depends on the shape alone, not on the frame,
 // so that the measuring pass can count its bytes before the frame is known;
 // a marker's label is counted as if it were drawn, and a text's height as
-// if it were exact (a size class takes a few bytes more or less).
-void render(const Shape& s, DosText& dos, bool exact, std::string& out) {
+// if it were exact (a size class takes a few bytes more or less). Texts
+// with a height are drawn of their exact heights where `classfont` is 0,
+// else in size classes, as scaled from the drawing's font size `classfont`.
+void render(const Shape& s, DosText& dos, double classfont, std::string& out) {
   const char* colour = shapes::colourof(s.pen);
   const std::vector<Point>& p = s.points;
   switch (s.kind) {
@@ -162,10 +186,14 @@ void render(const Shape& s, DosText& dos, bool exact, std::string& out) {
       out += "\"/>\n";
       break;
     case Kind::text:
-      out += "<text";
-      at(out, p[0]);
-      if (s.height > 0) appendattribute(out, "font-size", exact ? s.height : sizeclass(s.height));
-      rotation(out, s.rotation, p[0]);
+      if (s.height > 0 && classfont > 0) {
+        scaledtext(out, p[0], s.rotation, s.height, classfont);
+      } else {
+        out += "<text";
+        at(out, p[0]);
+        if (s.height > 0) appendattribute(out, "font-size", s.height);
+        rotation(out, s.rotation, p[0]);
+      }
       out += " fill=\"";
       out += colour;
       out += "\">";
@@ -266,8 +294,11 @@ class Measure final : public shapes::RecordHandler {
     bounds.add(box.minx, box.miny);
     bounds.add(box.maxx, box.maxy);
     scratch_.clear();
-    render(shape_, dos_, true, scratch_);
+    render(shape_, dos_, 0, scratch_);
     sizes[slot] += scratch_.size();
+    // A text of a size class, scaled, may take more bytes than of its exact
+    // height: never more than so many.
+    if (shape_.kind == Kind::text && shape_.height > 0) sizes[slot] += scaledextra;
     if (shape_.kind == Kind::text && shape_.height > 0 && heights.size() <= exactheights) {
       auto at = std::lower_bound(heights.begin(), heights.end(), shape_.height);
       if (at == heights.end() || *at != shape_.height) heights.insert(at, shape_.height);
@@ -296,9 +327,9 @@ class Measure final : public shapes::RecordHandler {
 // placed in file order, in whichever pass writes the markers.
 class Render final : public shapes::RecordHandler {
  public:
-  Render(SvgFile& out, DosText& dos, const shapes::Reading& reading, const Frame& frame, bool exact,
+  Render(SvgFile& out, DosText& dos, const shapes::Reading& reading, const Frame& frame, double classfont,
          int streamed, std::vector<std::string>& buffers, const bool* batch)
-      : out_(out), dos_(dos), reading_(reading), frame_(frame), exact_(exact), room_(frame), streamed_(streamed),
+      : out_(out), dos_(dos), reading_(reading), frame_(frame), classfont_(classfont), room_(frame), streamed_(streamed),
         buffers_(buffers), batch_(batch) {}
 
   bool record(const uint8_t* r) override {
@@ -310,7 +341,7 @@ class Render final : public shapes::RecordHandler {
     if (!streamed && !batch_[slot]) return true;
     std::string& to = streamed ? scratch_ : buffers_[static_cast<size_t>(slot)];
     if (streamed) scratch_.clear();
-    render(shape_, dos_, exact_, to);
+    render(shape_, dos_, classfont_, to);
     if (slot == markerslot && room_.take(shape_.points[0], std::strlen(shapes::classname(shape_.objectclass)))) {
       label(shape_, frame_, to);
     }
@@ -326,7 +357,7 @@ class Render final : public shapes::RecordHandler {
   DosText& dos_;
   const shapes::Reading& reading_;
   const Frame& frame_;
-  bool exact_;  // texts of their exact heights, not in size classes
+  double classfont_;  // the font size that size classes scale; 0: exact heights
   LabelRoom room_;
   int streamed_;
   std::vector<std::string>& buffers_;
@@ -335,6 +366,10 @@ class Render final : public shapes::RecordHandler {
   Shape shape_;
   std::string scratch_;
 };
+
+// The font size of words without a height of their own, which the drawing's
+// group sets, and which the texts of size classes scale.
+double wordsize(const Frame& frame) { return rounded(textpixels * frame.pixel()); }
 
 // The definitions of the cross and of the marker, the background, and the
 // start of the drawing's group, whose attributes its objects inherit.
@@ -366,7 +401,7 @@ std::string head(const Frame& frame, std::string_view title) {
   out += "<g id=\"drawing\" fill=\"none\"";
   appendattribute(out, "stroke-width", pixels(strokepixels));
   out += " stroke-linecap=\"round\" stroke-linejoin=\"round\" font-family=\"sans-serif\"";
-  appendattribute(out, "font-size", pixels(textpixels));
+  appendattribute(out, "font-size", wordsize(frame));
   out += ">\n";
   return out;
 }
@@ -411,6 +446,7 @@ bool renderdrawing(shapes::RecordSource& source, File& file, std::string_view ti
     if (measure.sizes[slot] > 0) used.push_back(slot);
   }
   std::vector<std::string> buffers(slots);
+  double classfont = measure.heights.size() <= exactheights ? 0 : wordsize(frame);
   size_t i = 0;
   while (i < used.size() && !out.failed()) {
     // The first slot is streamed; the slots after it are gathered while
@@ -423,7 +459,7 @@ bool renderdrawing(shapes::RecordSource& source, File& file, std::string_view ti
       batch[slot] = true;
       buffers[static_cast<size_t>(slot)].reserve(measure.sizes[slot]);
     }
-    Render render(out, dos, reading, frame, measure.heights.size() <= exactheights, used[i], buffers, batch);
+    Render render(out, dos, reading, frame, classfont, used[i], buffers, batch);
     out.write(opening(used[i], frame));
     ++report.passes;
     if (!source.pass(render)) {

@@ -347,7 +347,7 @@ TEST(DrawingSvg, ALineFromZeroTo100IsAHorizontalRunOfDarkPixels) {
 
 TEST(DrawingSvg, ManyTextHeightsAreDrawnInAFewSizeClasses) {
   // 64 heights are drawn as they are; 65 in classes twelve to the octave,
-  // each within 3 % of its height.
+  // each within 3 % of its height, as the drawing's one font size scaled.
   for (int count : {64, 65}) {
     SCOPED_TRACE(count);
     Drawing d;
@@ -360,6 +360,20 @@ TEST(DrawingSvg, ManyTextHeightsAreDrawnInAFewSizeClasses) {
     Document doc(render(d.bytes()).svg);
     ASSERT_TRUE(doc.ok()) << doc.error();
     std::vector<std::string> sizes = doc.values("//s:g[@id='level-1']/s:text/@font-size");
+    if (count == 65) {
+      // Placed and scaled by a transform, of the font size of the drawing.
+      ASSERT_TRUE(sizes.empty());
+      double font = std::stod(doc.value("//s:g[@id='drawing']/@font-size"));
+      std::vector<std::string> transforms = doc.values("//s:g[@id='level-1']/s:text/@transform");
+      for (size_t i = 0; i < transforms.size(); ++i) {
+        double x = -1, y = -1, scale = 0;
+        ASSERT_EQ(std::sscanf(transforms[i].c_str(), "translate(%lf %lf) scale(%lf)", &x, &y, &scale), 3)
+            << transforms[i];
+        EXPECT_EQ(x, 0);
+        EXPECT_EQ(y, -10.0 * static_cast<double>(i));
+        sizes.push_back(std::to_string(font * scale));
+      }
+    }
     ASSERT_EQ(sizes.size(), heights.size());
     std::set<std::string> classes(sizes.begin(), sizes.end());
     for (size_t i = 0; i < sizes.size(); ++i) {
@@ -370,6 +384,7 @@ TEST(DrawingSvg, ManyTextHeightsAreDrawnInAFewSizeClasses) {
         EXPECT_NEAR(size / heights[i], 1, 0.03) << heights[i];
         double steps = std::log2(size) * 12;
         EXPECT_NEAR(steps, std::round(steps), 0.01) << size;  // on the scale of classes
+        EXPECT_EQ(doc.count("//s:g[@id='level-1']/s:text[" + std::to_string(i + 1) + "]/@x"), 0);
       }
     }
     if (count == 65) {
@@ -401,6 +416,45 @@ struct Pixels {
     return (c >> 16 & 255) < 96 && (c >> 8 & 255) < 96 && (c & 255) < 96;
   }
 };
+
+TEST(DrawingSvg, ATextOfASizeClassLooksAsTheTextOfItsExactHeight) {
+  // A turned text of height 32, a size class of its own, drawn of its height
+  // alone, and among 65 other heights (tiny texts in a corner of their own),
+  // scaled from the drawing's font size: the same pixels, but for the
+  // smoothing of their edges. Two points fix the frame of both.
+  auto picture = [](bool classes, bool& skipped) {
+    Drawing d;
+    d.picture(POINT, {"IN: 0 0"})
+        .picture(POINT, {"IN: 400 400"})
+        .picture(WORDS, {"IN: 60 100", "WH: 0 32", "RT: 0.523598775598299", "NT:Turned words"});
+    for (int i = 0; classes && i < 65; ++i) {
+      d.picture(WORDS, {"IN: 396 " + std::to_string(396 - i * 0.05), "WH: 0 " + std::to_string(0.01 + i * 0.001), "NT:."});
+    }
+    Rendered r = render(d.bytes());
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(Document(r.svg).count("//s:text[@transform and contains(@transform, 'scale')]"), classes ? 66 : 0);
+    return svgtest::rasterise(r.svg, 1, skipped);
+  };
+  bool skipped = false;
+  svgcheck::Image exact = picture(false, skipped), classed = picture(true, skipped);
+  if (skipped) GTEST_SKIP() << "rsvg-convert is missing (Debian: librsvg2-bin)";
+  ASSERT_EQ(exact.error, "");
+  ASSERT_EQ(classed.error, "");
+  ASSERT_EQ(exact.width, classed.width);
+  ASSERT_EQ(exact.height, classed.height);
+  auto grey = [](uint32_t c) { return ((c >> 16 & 255) + (c >> 8 & 255) + (c & 255)) / 3; };
+  int dark = 0, apart = 0;
+  // Left of the corner of tiny texts: nine tenths of the width.
+  for (int y = 0; y < exact.height; ++y) {
+    for (int x = 0; x < exact.width * 9 / 10; ++x) {
+      int a = static_cast<int>(grey(exact.rgb(x, y))), b = static_cast<int>(grey(classed.rgb(x, y)));
+      if (a < 128) ++dark;
+      if (std::abs(a - b) > 96) ++apart;
+    }
+  }
+  EXPECT_GT(dark, 500);
+  EXPECT_LT(apart, dark / 100) << dark;
+}
 
 TEST(DrawingSvg, EllipsesAndArcsInARealRenderersPixels) {
   const double d = 40 / std::sqrt(2.0);

@@ -23,9 +23,9 @@ void shortest(std::string& out, Real v) {
 void appendnumber(std::string& out, double v) { shortest(out, v); }
 void appendnumber(std::string& out, float v) { shortest(out, v); }
 
-double rounded(double v) {
+double rounded(double v, int digits) {
   if (v == 0 || !std::isfinite(v)) return v;
-  double scale = std::pow(10.0, 3 - std::floor(std::log10(std::fabs(v))));
+  double scale = std::pow(10.0, digits - 1 - std::floor(std::log10(std::fabs(v))));
   double r = std::round(v * scale) / scale;
   return std::isfinite(r) ? r : v;
 }

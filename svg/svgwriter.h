@@ -21,9 +21,9 @@ void appendnumber(std::string& out, double v);
 // its widened double).
 void appendnumber(std::string& out, float v);
 
-// `v` rounded to four significant digits: for sizes that only need to look
-// right (stroke widths, markers, fonts), so that they are short.
-double rounded(double v);
+// `v` rounded to four (or `digits`) significant digits: for sizes that only
+// need to look right (stroke widths, markers, fonts), so that they are short.
+double rounded(double v, int digits = 4);
 
 // Appends a value kept as data, which may be anything a file holds: finite
 // numbers as appendnumber writes them, NaN as "NaN", the infinities as
