@@ -144,8 +144,8 @@ void scaledtext(std::string& out, Point p, double radians, double height, double
 
 // The SVG of one shape. It depends on the shape alone, not on the frame,
 // so that the measuring pass can count its bytes before the frame is known;
-// a marker's label is counted as if it were drawn, and a text's height as
-// if it were exact (a size class takes a few bytes more or less). Texts
+// a marker's label is counted as if it were drawn, and a text as if of its
+// exact height (a scaled one takes at most scaledextra bytes more). Texts
 // with a height are drawn of their exact heights where `classfont` is 0,
 // else in size classes, as scaled from the drawing's font size `classfont`.
 void render(const Shape& s, DosText& dos, double classfont, std::string& out) {
