@@ -54,47 +54,54 @@ class TmpDir {
   bool had_ = false;
 };
 
-TEST(Records, ATextIsTranslatedOnceAndReadBackFromItsScratchFile) {
-  // Records enough for many chunks between the translating thread and the
-  // pass, more than can be under way at once.
-  std::string drawing = draw2d::generatedrawing(11, 5000);
-  interchange::Translated text = interchange::translateinmemory(drawingToText, drawing);
-  ASSERT_TRUE(text.ok);
-  // The records that the translation of the text makes.
+// The interchange text of a generated drawing of `count` records, and the
+// records that the translation of the text makes. Enough records give many
+// chunks between the translating thread and the pass, more than can be
+// under way at once.
+struct Sample {
+  std::string text, records;
+};
+
+Sample sample(uint64_t seed, size_t count) {
+  interchange::Translated text = interchange::translateinmemory(drawingToText, draw2d::generatedrawing(seed, count));
   interchange::Translated records = interchange::translateinmemory(textToDrawing, text.output);
-  ASSERT_TRUE(records.ok);
-  ASSERT_EQ(records.output.size(), drawing.size());
+  EXPECT_TRUE(text.ok);
+  EXPECT_TRUE(records.ok);
+  EXPECT_EQ(records.output.size(), count * draw2d::recordsize);
+  return {text.output, records.output};
+}
+
+TEST(Records, ATextIsTranslatedOnceAndReadBackFromItsScratchFile) {
+  const Sample s = sample(11, 5000);
+  const std::string& records = s.records;
   for (const char* tmp : {"/tmp", "/nonexistent-directory"}) {
     SCOPED_TRACE(tmp);
     TmpDir scratch(tmp);
-    MemoryFile in(text.output);
+    MemoryFile in(s.text);
     shapes::TextSource source(in, textToDrawing, draw2d::recordsize);
     // A first pass that stops early still keeps every record.
     Gather first(5);
     ASSERT_TRUE(source.pass(first));
-    EXPECT_TRUE(first.all == records.output.substr(0, 5 * draw2d::recordsize));
+    EXPECT_TRUE(first.all == records.substr(0, 5 * draw2d::recordsize));
     EXPECT_EQ(source.kept(), std::string(tmp) == "/tmp");
     for (int pass = 0; pass < 2; ++pass) {
       Gather again;
       ASSERT_TRUE(source.pass(again)) << source.failure();
-      EXPECT_TRUE(again.all == records.output) << pass;
+      EXPECT_TRUE(again.all == records) << pass;
     }
   }
 }
 
-// A pass whose handler throws ends at once, with the text not translated to
-// its end, and the source still serves the passes after it (translating
-// again, as when no scratch file can be made).
+// A pass whose handler throws ends with the exception, the translating
+// thread stopped and joined (not waiting, with chunks nobody takes), and the
+// source still serves the passes after it (translating again, as when no
+// scratch file can be made).
 TEST(Records, AHandlerThatThrowsEndsThePassAndTheNextPassHasEveryRecord) {
-  std::string drawing = draw2d::generatedrawing(12, 6000);
-  interchange::Translated text = interchange::translateinmemory(drawingToText, drawing);
-  ASSERT_TRUE(text.ok);
-  interchange::Translated records = interchange::translateinmemory(textToDrawing, text.output);
-  ASSERT_TRUE(records.ok);
+  const Sample s = sample(12, 6000);
   for (size_t throwat : {size_t{0}, size_t{1000}}) {
     SCOPED_TRACE(throwat);
     TmpDir scratch("/nonexistent-directory");
-    MemoryFile in(text.output);
+    MemoryFile in(s.text);
     shapes::TextSource source(in, textToDrawing, draw2d::recordsize);
     Gather throwing(SIZE_MAX, throwat);
     EXPECT_THROW(source.pass(throwing), std::runtime_error);
@@ -102,7 +109,7 @@ TEST(Records, AHandlerThatThrowsEndsThePassAndTheNextPassHasEveryRecord) {
     ASSERT_EQ(in.seek(1, 0), 0);
     Gather again;
     ASSERT_TRUE(source.pass(again)) << source.failure();
-    EXPECT_TRUE(again.all == records.output);
+    EXPECT_TRUE(again.all == s.records);
   }
 }
 
