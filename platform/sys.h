@@ -132,17 +132,17 @@ long descriptorsleft();
 // programs have none): the environment variable TARVO_FAULT holds
 // "write:N:ERRNO", "read:N:ERRNO", "fsync:N:ERRNO", "close:N:ERRNO",
 // "tmpfile:N:ERRNO" or "flink:N:ERRNO" (N counts calls from 1). The Nth
-// such call on a file descriptor above 2 fails with that errno; a close that fails has closed
-// the descriptor all the same, as the system's does; a tmpfile call is an
-// open of a nameless file (O_TMPFILE), so "tmpfile:1:95" makes a program
-// behave as on a file system without them; a flink call links a
-// descriptor's file to a name through the descriptor itself (AT_EMPTY_PATH),
-// so "flink:all:2" makes a program behave as on a system that allows that
-// only to a privileged process. Up to four faults may be given,
-// separated by commas ("tmpfile:1:95,fsync:1:5"). N may be "all": every
-// such call fails ("tmpfile:all:95" for a whole file system without nameless
-// files); only faults at a counted call make a batch run on one worker.
-// Read once, at the first call.
+// such call on a file descriptor above 2 fails with that errno; a close
+// that fails has closed the descriptor all the same, as the system's does;
+// a tmpfile call is an open of a nameless file (O_TMPFILE), so
+// "tmpfile:1:95" makes a program behave as on a file system without them;
+// a flink call links a descriptor's file to a name through the descriptor
+// itself (AT_EMPTY_PATH), so "flink:all:2" makes a program behave as on a
+// system that allows that only to a privileged process. Up to four faults
+// may be given, separated by commas ("tmpfile:1:95,fsync:1:5"). N may be
+// "all": every such call fails ("tmpfile:all:95" for a whole file system
+// without nameless files); only faults at a counted call make a batch run
+// on one worker. Read once, at the first call.
 // With TARVO_FAULT_COUNT set, the program writes "reads=R writes=W fsyncs=F
 // closes=C" to standard error at its end, so that a test can aim at the
 // last call.

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <deque>
 #include <exception>
-#include <system_error>
 #include <fcntl.h>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 

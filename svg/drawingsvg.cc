@@ -296,12 +296,14 @@ class Measure final : public shapes::RecordHandler {
     scratch_.clear();
     render(shape_, dos_, 0, scratch_);
     sizes[slot] += scratch_.size();
-    // A text of a size class, scaled, may take more bytes than of its exact
-    // height: never more than so many.
-    if (shape_.kind == Kind::text && shape_.height > 0) sizes[slot] += scaledextra;
-    if (shape_.kind == Kind::text && shape_.height > 0 && heights.size() <= exactheights) {
-      auto at = std::lower_bound(heights.begin(), heights.end(), shape_.height);
-      if (at == heights.end() || *at != shape_.height) heights.insert(at, shape_.height);
+    if (shape_.kind == Kind::text && shape_.height > 0) {
+      // A text of a size class, scaled, may take more bytes than of its
+      // exact height: never more than so many.
+      sizes[slot] += scaledextra;
+      if (heights.size() <= exactheights) {
+        auto at = std::lower_bound(heights.begin(), heights.end(), shape_.height);
+        if (at == heights.end() || *at != shape_.height) heights.insert(at, shape_.height);
+      }
     }
     if (slot == markerslot) sizes[slot] += labelbytes(shape_);
     return true;
